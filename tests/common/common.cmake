@@ -1,1 +1,7 @@
 tavrinel_add_test(NAME common_guarded_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/guarded_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_utf8_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/utf8_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_base64_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/base64_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_siphash_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siphash_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_utc_time_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/utc_time_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_stderr_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stderr_log_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_image_codec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_codec_test.cpp LIBS tavrinel_common)
