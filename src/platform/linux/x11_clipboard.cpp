@@ -1,0 +1,170 @@
+// Maps the api's reads and writes onto X11 selection targets: UTF8_STRING (STRING as the
+// Latin-1 fallback), text/html, image/png and image/bmp; raw outcomes only, no content rules.
+#include "platform/linux/x11_clipboard.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tavrinel::platform::x11 {
+namespace {
+
+constexpr const char* kTruncatedMessage =
+    "The clipboard owner stopped sending data before the transfer was complete.";
+
+bool offers(const std::vector<std::string>& targets, const char* name) {
+    return std::find(targets.begin(), targets.end(), name) != targets.end();
+}
+
+// The outcome of a whole read attempt before the data is looked at.
+template <class T>
+ClipboardRead<T> status_only(SelectionReadStatus status) {
+    switch (status) {
+        case SelectionReadStatus::kTimedOut:
+            return ClipboardRead<T>::occupied();
+        case SelectionReadStatus::kTruncated:
+            return ClipboardRead<T>::failed(kTruncatedMessage);
+        default:
+            return ClipboardRead<T>::absent();
+    }
+}
+
+std::string latin1_to_utf8(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (uint8_t byte : bytes) {
+        if (byte < 0x80) {
+            text.push_back(static_cast<char>(byte));
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return text;
+}
+
+// ICCCM STRING is Latin-1; characters outside it become '?'.
+std::vector<uint8_t> utf8_to_latin1(std::string_view text) {
+    std::vector<uint8_t> out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        auto lead = static_cast<uint8_t>(text[i]);
+        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length == 2 && i + 1 < text.size() && lead >= 0xC2 && lead <= 0xC3) {
+            out.push_back(static_cast<uint8_t>(((lead & 0x1F) << 6) | (text[i + 1] & 0x3F)));
+        } else {
+            out.push_back(length == 1 ? lead : '?');
+        }
+        i += std::min(length, text.size() - i);
+    }
+    return out;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> shared_bytes(std::string_view text) {
+    return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
+}
+
+std::vector<OfferedTarget> text_targets(std::string_view text) {
+    auto utf8 = shared_bytes(text);
+    return {
+        {"UTF8_STRING", "UTF8_STRING", utf8},
+        {"TEXT", "UTF8_STRING", utf8},
+        {"STRING", "STRING", std::make_shared<const std::vector<uint8_t>>(utf8_to_latin1(text))}};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<X11Clipboard>> X11Clipboard::create(const std::string& display_name,
+                                                           std::chrono::milliseconds read_timeout) {
+    TAVRINEL_TRY(auto watcher, X11SelectionWatcher::create(display_name));
+    TAVRINEL_TRY(auto reader, X11SelectionReader::create(display_name, read_timeout));
+    TAVRINEL_TRY(auto owner, X11SelectionOwner::create(display_name));
+    return std::unique_ptr<X11Clipboard>(
+        new X11Clipboard(std::move(watcher), std::move(reader), std::move(owner)));
+}
+
+std::uint32_t X11Clipboard::sequence_number() {
+    return watcher_->sequence();
+}
+
+std::uint32_t X11Clipboard::wait_for_change(std::uint32_t last_seen,
+                                            std::chrono::milliseconds timeout) {
+    return watcher_->wait_for_change(last_seen, timeout);
+}
+
+ClipboardRead<std::string> X11Clipboard::read_text() {
+    TargetsRead targets = reader_->read_targets();
+    if (targets.status != SelectionReadStatus::kOk) {
+        return status_only<std::string>(targets.status);
+    }
+    bool utf8 = offers(targets.targets, "UTF8_STRING");
+    if (!utf8 && !offers(targets.targets, "STRING"))
+        return ClipboardRead<std::string>::absent();
+    SelectionRead read = reader_->read(utf8 ? "UTF8_STRING" : "STRING");
+    if (read.status != SelectionReadStatus::kOk)
+        return status_only<std::string>(read.status);
+    if (!utf8)
+        return ClipboardRead<std::string>::ok(latin1_to_utf8(read.bytes));
+    return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
+}
+
+ClipboardRead<std::string> X11Clipboard::read_html() {
+    TargetsRead targets = reader_->read_targets();
+    if (targets.status != SelectionReadStatus::kOk) {
+        return status_only<std::string>(targets.status);
+    }
+    if (!offers(targets.targets, "text/html"))
+        return ClipboardRead<std::string>::absent();
+    SelectionRead read = reader_->read("text/html");
+    if (read.status != SelectionReadStatus::kOk)
+        return status_only<std::string>(read.status);
+    return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
+}
+
+ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
+    TargetsRead targets = reader_->read_targets();
+    if (targets.status != SelectionReadStatus::kOk) {
+        return status_only<ClipboardImage>(targets.status);
+    }
+    ClipboardImage image;
+    const char* target = nullptr;
+    if (offers(targets.targets, "image/png")) {
+        target = "image/png";
+        image.format = ClipboardImageFormat::Png;
+    } else if (offers(targets.targets, "image/bmp")) {
+        target = "image/bmp";
+        image.format = ClipboardImageFormat::Bmp;
+    } else {
+        return ClipboardRead<ClipboardImage>::absent();
+    }
+    SelectionRead read = reader_->read(target);
+    if (read.status != SelectionReadStatus::kOk)
+        return status_only<ClipboardImage>(read.status);
+    image.bytes = std::move(read.bytes);
+    return ClipboardRead<ClipboardImage>::ok(std::move(image));
+}
+
+Result<void> X11Clipboard::write_text(std::string_view text) {
+    return owner_->offer(text_targets(text));
+}
+
+Result<void> X11Clipboard::write_text_and_html(std::string_view text,
+                                               std::string_view html_fragment) {
+    std::vector<OfferedTarget> targets = text_targets(text);
+    targets.push_back({"text/html", "text/html", shared_bytes(html_fragment)});
+    return owner_->offer(std::move(targets));
+}
+
+Result<void> X11Clipboard::write_image(const PngImage& image) {
+    auto png = std::make_shared<const std::vector<uint8_t>>(image.png);
+    return owner_->offer({{"image/png", "image/png", png}});
+}
+
+Result<void> X11Clipboard::clear() {
+    return owner_->clear();
+}
+
+bool X11Clipboard::serving_own_write() {
+    return owner_->serving();
+}
+
+}  // namespace tavrinel::platform::x11

@@ -1,0 +1,54 @@
+// platform::Clipboard on X11: the sequence number from the XFixes watcher, reads through the
+// selection reader and writes through the selection owner, each on a connection of its own.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "common/result.h"
+#include "platform/api/clipboard.h"
+#include "platform/linux/x11_selection_owner.h"
+#include "platform/linux/x11_selection_reader.h"
+#include "platform/linux/x11_selection_watcher.h"
+
+namespace tavrinel::platform::x11 {
+
+// How long a read waits for the owner (and for each INCR chunk) before the clipboard
+// counts as occupied.
+inline constexpr std::chrono::milliseconds kDefaultReadTimeout{1000};
+
+class X11Clipboard final : public Clipboard {
+  public:
+    // `display_name` "" means $DISPLAY. Fails when the display or XFixes is missing.
+    static Result<std::unique_ptr<X11Clipboard>> create(
+        const std::string& display_name,
+        std::chrono::milliseconds read_timeout = kDefaultReadTimeout);
+
+    std::uint32_t sequence_number() override;
+    std::uint32_t wait_for_change(std::uint32_t last_seen,
+                                  std::chrono::milliseconds timeout) override;
+    ClipboardRead<std::string> read_text() override;
+    ClipboardRead<std::string> read_html() override;
+    ClipboardRead<ClipboardImage> read_image() override;
+    Result<void> write_text(std::string_view text) override;
+    Result<void> write_text_and_html(std::string_view text,
+                                     std::string_view html_fragment) override;
+    Result<void> write_image(const PngImage& image) override;
+    Result<void> clear() override;
+
+    // Whether our last write is still the clipboard content (false once another owner took it).
+    bool serving_own_write();
+
+  private:
+    X11Clipboard(std::unique_ptr<X11SelectionWatcher> watcher,
+                 std::unique_ptr<X11SelectionReader> reader,
+                 std::unique_ptr<X11SelectionOwner> owner)
+        : watcher_(std::move(watcher)), reader_(std::move(reader)), owner_(std::move(owner)) {}
+
+    std::unique_ptr<X11SelectionWatcher> watcher_;
+    std::unique_ptr<X11SelectionReader> reader_;
+    std::unique_ptr<X11SelectionOwner> owner_;
+};
+
+}  // namespace tavrinel::platform::x11

@@ -1,0 +1,190 @@
+// Selection reads: one throw-away requestor window per read, so late answers to an earlier
+// read that timed out can never be mistaken for the current one.
+#include "platform/linux/x11_selection_reader.h"
+
+#include <X11/Xatom.h>
+
+namespace tavrinel::platform::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Items per XGetWindowProperty call, in 32-bit units (4 MiB).
+constexpr long kPropertyChunk = 1L << 20;
+
+struct RequestorWindow {
+    Display* display;
+    Window window;
+    RequestorWindow(Display* d, Window root) : display(d) {
+        window = XCreateSimpleWindow(d, root, -10, -10, 1, 1, 0, 0, 0);
+        XSelectInput(d, window, PropertyChangeMask);
+    }
+    ~RequestorWindow() {
+        XDestroyWindow(display, window);
+        XFlush(display);
+    }
+    RequestorWindow(const RequestorWindow&) = delete;
+    RequestorWindow& operator=(const RequestorWindow&) = delete;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<X11SelectionReader>> X11SelectionReader::create(
+    const std::string& display_name, std::chrono::milliseconds timeout) {
+    TAVRINEL_TRY(auto connection, X11Connection::open(display_name));
+    return std::unique_ptr<X11SelectionReader>(
+        new X11SelectionReader(std::move(connection), timeout));
+}
+
+X11SelectionReader::X11SelectionReader(std::unique_ptr<X11Connection> connection,
+                                       std::chrono::milliseconds timeout)
+    : connection_(std::move(connection)), timeout_(timeout) {
+    clipboard_ = connection_->atom("CLIPBOARD");
+    property_ = connection_->atom("TAVRINEL_CLIPBOARD");
+    incr_ = connection_->atom("INCR");
+}
+
+TargetsRead X11SelectionReader::read_targets() {
+    std::lock_guard<std::mutex> held(mutex_);
+    SelectionRead raw = read_locked(connection_->atom("TARGETS"));
+    TargetsRead result;
+    result.status = raw.status;
+    if (raw.status != SelectionReadStatus::kOk)
+        return result;
+    if (raw.format != 32) {
+        result.status = SelectionReadStatus::kRefused;
+        return result;
+    }
+    std::vector<Atom> atoms;
+    for (size_t i = 0; i + 4 <= raw.bytes.size(); i += 4) {
+        uint32_t value = 0;
+        for (int b = 3; b >= 0; --b)
+            value = (value << 8) | raw.bytes[i + b];
+        atoms.push_back(value);
+    }
+    result.targets = connection_->atom_names(atoms);
+    return result;
+}
+
+SelectionRead X11SelectionReader::read(const std::string& target) {
+    std::lock_guard<std::mutex> held(mutex_);
+    return read_locked(connection_->atom(target.c_str()));
+}
+
+bool X11SelectionReader::take_property(Window window, SelectionRead& out) {
+    Display* display = connection_->display();
+    out.bytes.clear();
+    long offset = 0;
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        int status = XGetWindowProperty(display, window, property_, offset, kPropertyChunk, False,
+                                        AnyPropertyType, &type, &format, &items, &after, &data);
+        if (status != Success || type == None) {
+            if (data != nullptr)
+                XFree(data);
+            return false;
+        }
+        char* type_name = XGetAtomName(display, type);
+        out.type = type_name != nullptr ? type_name : "";
+        if (type_name != nullptr)
+            XFree(type_name);
+        out.format = format;
+        // Xlib hands 32-bit items as longs and 16-bit items as shorts.
+        if (format == 8) {
+            out.bytes.insert(out.bytes.end(), data, data + items);
+        }
+        for (unsigned long i = 0; format != 8 && i < items; ++i) {
+            if (format == 16) {
+                auto value = static_cast<uint16_t>(reinterpret_cast<short*>(data)[i]);
+                out.bytes.push_back(value & 0xff);
+                out.bytes.push_back(value >> 8);
+            } else {
+                auto value = static_cast<uint32_t>(reinterpret_cast<long*>(data)[i]);
+                for (int b = 0; b < 4; ++b)
+                    out.bytes.push_back((value >> (8 * b)) & 0xff);
+            }
+        }
+        if (data != nullptr)
+            XFree(data);
+        if (after == 0)
+            break;
+        offset += static_cast<long>(items * static_cast<unsigned long>(format) / 32);
+    }
+    XDeleteProperty(display, window, property_);
+    XFlush(display);
+    return true;
+}
+
+SelectionRead X11SelectionReader::read_locked(Atom target) {
+    Display* display = connection_->display();
+    SelectionRead result;
+    if (XGetSelectionOwner(display, clipboard_) == None) {
+        result.status = SelectionReadStatus::kNoOwner;
+        return result;
+    }
+    RequestorWindow requestor(display, connection_->root());
+    XConvertSelection(display, clipboard_, target, property_, requestor.window, CurrentTime);
+    XFlush(display);
+
+    // Phase 1: the owner's SelectionNotify.
+    auto deadline = Clock::now() + timeout_;
+    bool answered = false;
+    bool has_property = false;
+    while (!answered) {
+        if (!connection_->wait_for_event(deadline)) {
+            result.status = SelectionReadStatus::kTimedOut;
+            return result;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == SelectionNotify && event.xselection.requestor == requestor.window &&
+            event.xselection.selection == clipboard_) {
+            answered = true;
+            has_property = event.xselection.property != None;
+        }
+    }
+    if (!has_property || !take_property(requestor.window, result)) {
+        result.status = SelectionReadStatus::kRefused;
+        result.bytes.clear();
+        return result;
+    }
+    if (result.type != "INCR") {
+        result.status = SelectionReadStatus::kOk;
+        return result;
+    }
+
+    // Phase 2: INCR chunks, each announced by a new value of the property; an empty one ends.
+    SelectionRead whole;
+    whole.format = 8;
+    for (;;) {
+        deadline = Clock::now() + timeout_;
+        bool chunk_ready = false;
+        while (!chunk_ready) {
+            if (!connection_->wait_for_event(deadline)) {
+                whole.status = SelectionReadStatus::kTruncated;
+                return whole;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            chunk_ready =
+                event.type == PropertyNotify && event.xproperty.window == requestor.window &&
+                event.xproperty.atom == property_ && event.xproperty.state == PropertyNewValue;
+        }
+        SelectionRead chunk;
+        if (!take_property(requestor.window, chunk))
+            continue;  // already consumed
+        if (chunk.bytes.empty())
+            break;
+        whole.type = chunk.type;
+        whole.format = chunk.format;
+        whole.bytes.insert(whole.bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+    }
+    whole.status = SelectionReadStatus::kOk;
+    return whole;
+}
+
+}  // namespace tavrinel::platform::x11

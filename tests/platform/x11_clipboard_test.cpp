@@ -1,0 +1,218 @@
+// The X11 clipboard backend against a real X server (our own Xvfb) with xclip and a scripted
+// owner as peers: sequence numbers, reads with INCR and busy owners, writes read back by xclip.
+// gtest comes first: Xlib's None and Status macros would break its templates.
+#include <gtest/gtest.h>
+
+#include "platform/linux/x11_clipboard.h"
+
+#include <random>
+#include <thread>
+
+#include "platform/x11_test_display.h"
+#include "platform/x11_test_owner.h"
+
+namespace tavrinel::platform::x11 {
+namespace {
+
+using testing::OwnerBehaviour;
+using testing::ScriptedOwner;
+using testing::XvfbDisplay;
+
+std::string random_bytes(size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xff);
+    return bytes;
+}
+
+class X11ClipboardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto display = XvfbDisplay::start();
+        ASSERT_TRUE(display.ok()) << display.error();
+        display_ = std::move(display).value();
+        auto clipboard = X11Clipboard::create(display_->name());
+        ASSERT_TRUE(clipboard.ok()) << clipboard.error();
+        clipboard_ = std::move(clipboard).value();
+    }
+
+    // Runs xclip -i and returns once the X server has made it the owner.
+    void copy_with_xclip(const std::string& bytes, const std::string& target = "") {
+        uint32_t before = clipboard_->sequence_number();
+        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
+        if (!target.empty())
+            args.insert(args.end(), {"-t", target});
+        ASSERT_EQ(display_->run(args, bytes).exit_code, 0);
+        wait_for_sequence_after(before);
+    }
+
+    void wait_for_sequence_after(uint32_t before) {
+        while (clipboard_->wait_for_change(before, std::chrono::seconds(10)) == before) {
+            ADD_FAILURE() << "the clipboard owner did not change";
+            return;
+        }
+    }
+
+    std::string paste_with_xclip(const std::string& target = "") {
+        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-o"};
+        if (!target.empty())
+            args.insert(args.end(), {"-t", target});
+        testing::ProgramRun run = display_->run(args);
+        EXPECT_EQ(run.exit_code, 0);
+        return run.output;
+    }
+
+    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<X11Clipboard> clipboard_;
+};
+
+TEST_F(X11ClipboardTest, SequenceNumberMovesWithEachNewOwner) {
+    uint32_t start = clipboard_->sequence_number();
+    EXPECT_NE(start, 0u);
+    copy_with_xclip("first");
+    uint32_t after_first = clipboard_->sequence_number();
+    EXPECT_NE(after_first, start);
+    copy_with_xclip("second");
+    EXPECT_NE(clipboard_->sequence_number(), after_first);
+}
+
+TEST_F(X11ClipboardTest, EmptyClipboardReadsAsAbsent) {
+    EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
+    EXPECT_EQ(clipboard_->read_html().status, ClipboardReadStatus::Absent);
+    EXPECT_EQ(clipboard_->read_image().status, ClipboardReadStatus::Absent);
+}
+
+TEST_F(X11ClipboardTest, ReadsUtf8TextCopiedByXclip) {
+    const std::string text = "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93";
+    copy_with_xclip(text);
+    auto read = clipboard_->read_text();
+    ASSERT_EQ(read.status, ClipboardReadStatus::Ok);
+    EXPECT_EQ(read.value, text);
+    EXPECT_EQ(clipboard_->read_html().status, ClipboardReadStatus::Absent);
+    EXPECT_EQ(clipboard_->read_image().status, ClipboardReadStatus::Absent);
+}
+
+TEST_F(X11ClipboardTest, ReadsLargeTextThroughIncr) {
+    std::string text(20 * 1024 * 1024, 'x');
+    for (size_t i = 0; i < text.size(); i += 997)
+        text[i] = static_cast<char>('a' + i % 26);
+    copy_with_xclip(text);
+    auto read = clipboard_->read_text();
+    ASSERT_EQ(read.status, ClipboardReadStatus::Ok);
+    EXPECT_EQ(read.value.size(), text.size());
+    EXPECT_TRUE(read.value == text);
+}
+
+TEST_F(X11ClipboardTest, ReadsImageTargetsWithTheirFormat) {
+    struct Case {
+        const char* target;
+        ClipboardImageFormat format;
+    };
+    for (Case c : {Case{"image/png", ClipboardImageFormat::Png},
+                   Case{"image/bmp", ClipboardImageFormat::Bmp}}) {
+        std::string bytes = random_bytes(4096, 7);
+        copy_with_xclip(bytes, c.target);
+        auto read = clipboard_->read_image();
+        ASSERT_EQ(read.status, ClipboardReadStatus::Ok) << c.target;
+        EXPECT_EQ(read.value.format, c.format) << c.target;
+        EXPECT_EQ(std::string(read.value.bytes.begin(), read.value.bytes.end()), bytes);
+        EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
+    }
+}
+
+TEST_F(X11ClipboardTest, ReadsTextAndHtmlOfferedTogether) {
+    uint32_t before = clipboard_->sequence_number();
+    ScriptedOwner owner(display_->name(),
+                        {{"UTF8_STRING", "plain words"}, {"text/html", "<b>plain</b> words"}},
+                        OwnerBehaviour::kServe);
+    ASSERT_TRUE(owner.owns());
+    wait_for_sequence_after(before);
+    EXPECT_EQ(clipboard_->read_text().value, "plain words");
+    auto html = clipboard_->read_html();
+    ASSERT_EQ(html.status, ClipboardReadStatus::Ok);
+    EXPECT_EQ(html.value, "<b>plain</b> words");
+}
+
+TEST_F(X11ClipboardTest, LatinOneStringIsTheTextFallback) {
+    ScriptedOwner owner(display_->name(), {{"STRING", "caf\xE9"}}, OwnerBehaviour::kServe);
+    ASSERT_TRUE(owner.owns());
+    EXPECT_EQ(clipboard_->read_text().value, "caf\xC3\xA9");
+}
+
+TEST_F(X11ClipboardTest, OwnerThatNeverAnswersIsOccupied) {
+    auto short_wait = X11Clipboard::create(display_->name(), std::chrono::milliseconds(200));
+    ASSERT_TRUE(short_wait.ok());
+    ScriptedOwner owner(display_->name(), {{"UTF8_STRING", "never sent"}},
+                        OwnerBehaviour::kNeverAnswer);
+    ASSERT_TRUE(owner.owns());
+    EXPECT_EQ((*short_wait)->read_text().status, ClipboardReadStatus::Occupied);
+    EXPECT_EQ((*short_wait)->read_image().status, ClipboardReadStatus::Occupied);
+}
+
+TEST_F(X11ClipboardTest, TruncatedIncrTransferFails) {
+    auto short_wait = X11Clipboard::create(display_->name(), std::chrono::milliseconds(200));
+    ASSERT_TRUE(short_wait.ok());
+    ScriptedOwner owner(display_->name(), {{"UTF8_STRING", std::string(1000, 'q')}},
+                        OwnerBehaviour::kTruncatedIncr);
+    ASSERT_TRUE(owner.owns());
+    auto read = (*short_wait)->read_text();
+    EXPECT_EQ(read.status, ClipboardReadStatus::Failed);
+    EXPECT_EQ(read.error,
+              "The clipboard owner stopped sending data before the transfer was complete.");
+    // The next read starts clean, with a window of its own.
+    EXPECT_EQ((*short_wait)->read_image().status, ClipboardReadStatus::Absent);
+}
+
+TEST_F(X11ClipboardTest, TextWriteIsReadBackByXclip) {
+    const std::string text = "caf\xC3\xA9 \xE2\x82\xAC";
+    ASSERT_TRUE(clipboard_->write_text(text).ok());
+    EXPECT_EQ(paste_with_xclip(), text);
+    EXPECT_EQ(paste_with_xclip("UTF8_STRING"), text);
+    EXPECT_EQ(paste_with_xclip("STRING"), "caf\xE9 ?");
+    std::string targets = paste_with_xclip("TARGETS");
+    for (const char* name : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"}) {
+        EXPECT_NE(targets.find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(targets.find("text/html"), std::string::npos);
+}
+
+TEST_F(X11ClipboardTest, HtmlWriteOffersTheFragmentBesideTheText) {
+    ASSERT_TRUE(clipboard_->write_text_and_html("bold move", "<b>bold</b> move").ok());
+    EXPECT_EQ(paste_with_xclip(), "bold move");
+    EXPECT_EQ(paste_with_xclip("text/html"), "<b>bold</b> move");
+}
+
+TEST_F(X11ClipboardTest, LargeImageWriteTravelsByIncr) {
+    std::string bytes = random_bytes(20 * 1024 * 1024, 11);
+    PngImage image{1, 1, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+    ASSERT_TRUE(clipboard_->write_image(image).ok());
+    std::string pasted = paste_with_xclip("image/png");
+    EXPECT_EQ(pasted.size(), bytes.size());
+    EXPECT_TRUE(pasted == bytes);
+    EXPECT_EQ(paste_with_xclip("TARGETS").find("UTF8_STRING"), std::string::npos);
+}
+
+TEST_F(X11ClipboardTest, OwnWriteIsDroppedWhenAnotherOwnerTakesOver) {
+    ASSERT_TRUE(clipboard_->write_text("ours").ok());
+    EXPECT_TRUE(clipboard_->serving_own_write());
+    copy_with_xclip("theirs");
+    for (int i = 0; i < 1000 && clipboard_->serving_own_write(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(clipboard_->serving_own_write());
+    EXPECT_EQ(clipboard_->read_text().value, "theirs");
+}
+
+TEST_F(X11ClipboardTest, ClearLeavesNoOwner) {
+    copy_with_xclip("something");
+    ASSERT_TRUE(clipboard_->clear().ok());
+    EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
+    ASSERT_TRUE(clipboard_->write_text("again").ok());
+    ASSERT_TRUE(clipboard_->clear().ok());
+    EXPECT_FALSE(clipboard_->serving_own_write());
+    EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
+}
+
+}  // namespace
+}  // namespace tavrinel::platform::x11

@@ -1,0 +1,137 @@
+// The scripted selection owner: plain Xlib on its own connection, independent of the
+// program's own clipboard code, so that reads are checked against another implementation.
+#include "platform/x11_test_owner.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace tavrinel::testing {
+
+struct ScriptedOwner::State {
+    Display* display = nullptr;
+    Window window = 0;
+    int stop_fd = -1;
+    std::map<std::string, std::string> targets;
+    OwnerBehaviour behaviour = OwnerBehaviour::kServe;
+};
+
+namespace {
+
+void answer(Display* display, const XSelectionRequestEvent& request, Atom property) {
+    XEvent notify{};
+    notify.xselection.type = SelectionNotify;
+    notify.xselection.requestor = request.requestor;
+    notify.xselection.selection = request.selection;
+    notify.xselection.target = request.target;
+    notify.xselection.property = property;
+    notify.xselection.time = request.time;
+    XSendEvent(display, request.requestor, False, NoEventMask, &notify);
+    XFlush(display);
+}
+
+}  // namespace
+
+ScriptedOwner::ScriptedOwner(const std::string& display_name,
+                             std::map<std::string, std::string> targets, OwnerBehaviour behaviour)
+    : state_(std::make_unique<State>()) {
+    state_->display = XOpenDisplay(display_name.c_str());
+    if (state_->display == nullptr)
+        return;
+    Display* display = state_->display;
+    state_->targets = std::move(targets);
+    state_->behaviour = behaviour;
+    state_->stop_fd = eventfd(0, EFD_CLOEXEC);
+    state_->window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    XSetSelectionOwner(display, clipboard, state_->window, CurrentTime);
+    owns_ = XGetSelectionOwner(display, clipboard) == state_->window;
+    thread_ = std::thread([state = state_.get()] {
+        Display* d = state->display;
+        Atom targets_atom = XInternAtom(d, "TARGETS", False);
+        Atom incr = XInternAtom(d, "INCR", False);
+        for (;;) {
+            while (XPending(d) > 0) {
+                XEvent event;
+                XNextEvent(d, &event);
+                if (event.type != SelectionRequest)
+                    continue;
+                if (state->behaviour == OwnerBehaviour::kNeverAnswer)
+                    continue;
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                Atom property = request.property == None ? request.target : request.property;
+                if (request.target == targets_atom) {
+                    std::vector<long> atoms = {static_cast<long>(targets_atom)};
+                    for (const auto& [name, bytes] : state->targets) {
+                        atoms.push_back(static_cast<long>(XInternAtom(d, name.c_str(), False)));
+                    }
+                    XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(atoms.data()),
+                                    static_cast<int>(atoms.size()));
+                    answer(d, request, property);
+                    continue;
+                }
+                char* name = XGetAtomName(d, request.target);
+                auto found = state->targets.find(name != nullptr ? name : "");
+                if (name != nullptr)
+                    XFree(name);
+                if (found == state->targets.end()) {
+                    answer(d, request, None);
+                    continue;
+                }
+                const std::string& bytes = found->second;
+                if (state->behaviour == OwnerBehaviour::kTruncatedIncr) {
+                    long size = static_cast<long>(bytes.size());
+                    XChangeProperty(d, request.requestor, property, incr, 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(&size), 1);
+                    answer(d, request, property);
+                    // One chunk once the INCR property is deleted, then silence.
+                    XSelectInput(d, request.requestor, PropertyChangeMask);
+                    XFlush(d);
+                    for (;;) {
+                        XEvent next;
+                        XNextEvent(d, &next);
+                        if (next.type == PropertyNotify && next.xproperty.state == PropertyDelete &&
+                            next.xproperty.atom == property) {
+                            XChangeProperty(d, request.requestor, property, request.target, 8,
+                                            PropModeReplace,
+                                            reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            static_cast<int>(bytes.size() / 2));
+                            XSelectInput(d, request.requestor, NoEventMask);
+                            XFlush(d);
+                            break;
+                        }
+                    }
+                    continue;
+                }
+                XChangeProperty(d, request.requestor, property, request.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+                answer(d, request, property);
+            }
+            pollfd watched[2] = {{ConnectionNumber(d), POLLIN, 0}, {state->stop_fd, POLLIN, 0}};
+            poll(watched, 2, -1);
+            if ((watched[1].revents & POLLIN) != 0)
+                return;
+        }
+    });
+}
+
+ScriptedOwner::~ScriptedOwner() {
+    if (state_->display == nullptr)
+        return;
+    uint64_t one = 1;
+    ssize_t written = write(state_->stop_fd, &one, sizeof one);
+    (void)written;
+    thread_.join();
+    XCloseDisplay(state_->display);
+    close(state_->stop_fd);
+}
+
+}  // namespace tavrinel::testing

@@ -1,0 +1,37 @@
+// Test peer: a tiny X client that owns CLIPBOARD and answers as scripted, including badly
+// (never answering, or stopping an INCR transfer half-way). Runs on its own thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace tavrinel::testing {
+
+enum class OwnerBehaviour {
+    kServe,          // answers every offered target in one property
+    kNeverAnswer,    // takes the selection and ignores every request
+    kTruncatedIncr,  // answers offered data targets with INCR and one chunk, then stops
+};
+
+class ScriptedOwner {
+  public:
+    // Takes the selection on `display_name`; `targets` maps target name to bytes (the
+    // property type is the target name). Returns once the selection is owned.
+    ScriptedOwner(const std::string& display_name, std::map<std::string, std::string> targets,
+                  OwnerBehaviour behaviour);
+    ~ScriptedOwner();
+    ScriptedOwner(const ScriptedOwner&) = delete;
+    ScriptedOwner& operator=(const ScriptedOwner&) = delete;
+
+    bool owns() const { return owns_; }
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    bool owns_ = false;
+    std::thread thread_;
+};
+
+}  // namespace tavrinel::testing
