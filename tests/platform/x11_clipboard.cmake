@@ -13,3 +13,10 @@ if(TARGET tavrinel_linux_clipboard)
     LIBS tavrinel_linux_clipboard tavrinel_x11_test_support
     LABELS x11)
 endif()
+
+if(TARGET tavrinel_linux_clipboard)
+  tavrinel_add_test(NAME x11_source_app_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11_source_app_test.cpp
+    LIBS tavrinel_linux_clipboard tavrinel_x11_test_support
+    LABELS x11)
+endif()
