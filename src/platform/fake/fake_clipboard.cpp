@@ -1,0 +1,125 @@
+// The fake clipboard: content, counter and busy flag behind one mutex.
+// Injected failures: "clipboard.read_text", "clipboard.write_text", and so on.
+#include "platform/fake/fake_clipboard.h"
+
+namespace tavrinel::platform::fake {
+
+void FakeClipboard::set_content(FakeClipboardContent content) {
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        content_ = std::move(content);
+        ++sequence_;
+    }
+    changed_.notify_all();
+}
+
+FakeClipboardContent FakeClipboard::content() const {
+    std::lock_guard<std::mutex> held(mutex_);
+    return content_;
+}
+
+void FakeClipboard::set_occupied(bool occupied) {
+    std::lock_guard<std::mutex> held(mutex_);
+    occupied_ = occupied;
+}
+
+void FakeClipboard::set_sequence_override(std::optional<std::uint32_t> value) {
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        sequence_override_ = value;
+    }
+    changed_.notify_all();
+}
+
+std::uint32_t FakeClipboard::current_sequence() const {
+    return sequence_override_ ? *sequence_override_ : sequence_;
+}
+
+std::uint32_t FakeClipboard::sequence_number() {
+    std::lock_guard<std::mutex> held(mutex_);
+    return current_sequence();
+}
+
+std::uint32_t FakeClipboard::wait_for_change(std::uint32_t last_seen,
+                                             std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> held(mutex_);
+    changed_.wait_for(held, timeout, [&] { return current_sequence() != last_seen; });
+    return current_sequence();
+}
+
+ClipboardRead<std::string> FakeClipboard::read_text() {
+    if (auto error = call("clipboard.read_text"))
+        return ClipboardRead<std::string>::failed(*error);
+    std::lock_guard<std::mutex> held(mutex_);
+    if (occupied_)
+        return ClipboardRead<std::string>::occupied();
+    if (!content_.text)
+        return ClipboardRead<std::string>::absent();
+    return ClipboardRead<std::string>::ok(*content_.text);
+}
+
+ClipboardRead<std::string> FakeClipboard::read_html() {
+    if (auto error = call("clipboard.read_html"))
+        return ClipboardRead<std::string>::failed(*error);
+    std::lock_guard<std::mutex> held(mutex_);
+    if (occupied_)
+        return ClipboardRead<std::string>::occupied();
+    if (!content_.html)
+        return ClipboardRead<std::string>::absent();
+    return ClipboardRead<std::string>::ok(*content_.html);
+}
+
+ClipboardRead<ClipboardImage> FakeClipboard::read_image() {
+    if (auto error = call("clipboard.read_image")) {
+        return ClipboardRead<ClipboardImage>::failed(*error);
+    }
+    std::lock_guard<std::mutex> held(mutex_);
+    if (occupied_)
+        return ClipboardRead<ClipboardImage>::occupied();
+    if (!content_.image)
+        return ClipboardRead<ClipboardImage>::absent();
+    return ClipboardRead<ClipboardImage>::ok(*content_.image);
+}
+
+Status FakeClipboard::replace(std::string_view name, std::string_view detail,
+                              FakeClipboardContent content) {
+    if (auto error = call(name, detail))
+        return fail(*error);
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        if (occupied_)
+            return fail("The clipboard is in use by another program.");
+        content_ = std::move(content);
+        ++sequence_;
+    }
+    changed_.notify_all();
+    return {};
+}
+
+Status FakeClipboard::write_text(std::string_view text) {
+    FakeClipboardContent content;
+    content.text = std::string(text);
+    return replace("clipboard.write_text", text, std::move(content));
+}
+
+Status FakeClipboard::write_text_and_html(std::string_view text, std::string_view html_fragment) {
+    FakeClipboardContent content;
+    content.text = std::string(text);
+    content.html = std::string(html_fragment);
+    return replace("clipboard.write_text_and_html", text, std::move(content));
+}
+
+Status FakeClipboard::write_image(const PngImage& image) {
+    FakeClipboardContent content;
+    content.image = ClipboardImage{ClipboardImageFormat::Png, image.png};
+    content.written_image = image;
+    return replace("clipboard.write_image",
+                   std::to_string(image.width) + "x" + std::to_string(image.height),
+                   std::move(content));
+}
+
+Status FakeClipboard::clear() {
+    return replace("clipboard.clear", {}, {});
+}
+
+}  // namespace tavrinel::platform::fake

@@ -1,0 +1,66 @@
+// An in-memory clipboard with a change counter that other "programs" (the test) can write.
+// Reads report Occupied while the test holds the clipboard busy.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/api/clipboard.h"
+#include "platform/fake/recorder.h"
+
+namespace tavrinel::platform::fake {
+
+struct FakeClipboardContent {
+    std::optional<std::string> text;
+    std::optional<std::string> html;
+    std::optional<ClipboardImage> image;
+    // Set by write_image: what the program offered.
+    std::optional<PngImage> written_image;
+
+    static FakeClipboardContent of_text(std::string text, std::optional<std::string> html = {}) {
+        FakeClipboardContent content;
+        content.text = std::move(text);
+        content.html = std::move(html);
+        return content;
+    }
+};
+
+class FakeClipboard : public Clipboard, private Recorder {
+  public:
+    explicit FakeClipboard(CallLog& log) : Recorder(log) {}
+
+    // --- test controls ---
+    // Replaces the content as another program's copy would, and bumps the counter.
+    void set_content(FakeClipboardContent content);
+    FakeClipboardContent content() const;
+    void set_occupied(bool occupied);
+    // A fixed counter value (0: the system has none); none returns to counting.
+    void set_sequence_override(std::optional<std::uint32_t> value);
+
+    // --- Clipboard ---
+    std::uint32_t sequence_number() override;
+    std::uint32_t wait_for_change(std::uint32_t last_seen,
+                                  std::chrono::milliseconds timeout) override;
+    ClipboardRead<std::string> read_text() override;
+    ClipboardRead<std::string> read_html() override;
+    ClipboardRead<ClipboardImage> read_image() override;
+    Status write_text(std::string_view text) override;
+    Status write_text_and_html(std::string_view text, std::string_view html_fragment) override;
+    Status write_image(const PngImage& image) override;
+    Status clear() override;
+
+  private:
+    std::uint32_t current_sequence() const;
+    Status replace(std::string_view name, std::string_view detail, FakeClipboardContent content);
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    FakeClipboardContent content_;
+    std::uint32_t sequence_ = 1;
+    std::optional<std::uint32_t> sequence_override_;
+    bool occupied_ = false;
+};
+
+}  // namespace tavrinel::platform::fake
