@@ -1,0 +1,258 @@
+// The reader's message texts: value descriptions and content messages.
+// Descriptions are built only when a message is due, never on the success path.
+#include "common/json/describe.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tavrinel::json {
+namespace {
+
+// One UTF-8 character of `text` at `i`: its scalar value and length; U+FFFD for a bad byte.
+char32_t next_char(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    std::size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+    if (length == 0 || b0 > 0xF4 || i + length > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t value = b0 & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        unsigned char b = byte(i + k);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        value = (value << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += length;
+    return value;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Controls, separators other than the blank, format characters and private-use characters.
+bool is_non_printing(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return true;
+    switch (c) {
+        case 0x00A0:
+        case 0x00AD:
+        case 0x061C:
+        case 0x1680:
+        case 0x180E:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+        case 0xFEFF:
+        case 0xE0001:
+            return true;
+        default:
+            break;
+    }
+    return (c >= 0x0600 && c <= 0x0605) || (c >= 0x2000 && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xFFF9 && c <= 0xFFFB) || c == 0xFFFE ||
+           c == 0xFFFF || (c >= 0xE0020 && c <= 0xE007F) || c >= 0xF0000;
+}
+
+}  // namespace
+
+std::string format_floating(double value) {
+    // Shortest round-trip digits in scientific form, e.g. "1.5e-07" or "-1e+16".
+    char buffer[64];
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));
+    std::string out;
+    if (ec != std::errc() || sci == "inf" || sci == "-inf" || sci == "nan" || sci == "-nan") {
+        return std::string(sci);
+    }
+    if (sci.front() == '-') {
+        out += '-';
+        sci.remove_prefix(1);
+    }
+    std::size_t e_pos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e_pos)) {
+        if (c != '.')
+            digits += c;
+    }
+    int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
+    if (exponent >= -5 && exponent <= 15) {
+        if (exponent >= 0) {
+            std::size_t int_len = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= int_len) {
+                out += digits;
+                out.append(int_len - digits.size(), '0');
+                out += ".0";
+            } else {
+                out += digits.substr(0, int_len);
+                out += '.';
+                out += digits.substr(int_len);
+            }
+        } else {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        }
+        return out;
+    }
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += '.';
+        out += digits.substr(1);
+    }
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+    return out;
+}
+
+std::string describe_unsigned(std::uint64_t value) {
+    return "integer `" + std::to_string(value) + "`";
+}
+
+std::string describe_signed(std::int64_t value) {
+    return "integer `" + std::to_string(value) + "`";
+}
+
+std::string describe_floating(double value) {
+    return "floating point `" + format_floating(value) + "`";
+}
+
+std::string describe_boolean(bool value) {
+    return value ? "boolean `true`" : "boolean `false`";
+}
+
+std::string describe_string(std::string_view text) {
+    std::string out = "string \"";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = next_char(text, i);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case 0:
+                out += "\\0";
+                continue;
+            default:
+                break;
+        }
+        if (is_non_printing(c)) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(c));
+            out += hex;
+        } else {
+            append_utf8(out, c);
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string describe(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::null:
+            return "null";
+        case Value::Kind::boolean:
+            return describe_boolean(value.as_boolean());
+        case Value::Kind::unsigned_integer:
+            return describe_unsigned(value.as_unsigned());
+        case Value::Kind::signed_integer:
+            return describe_signed(value.as_signed());
+        case Value::Kind::floating:
+            return describe_floating(value.as_floating());
+        case Value::Kind::string:
+            return describe_string(value.as_string());
+        case Value::Kind::array:
+            return "sequence";
+        case Value::Kind::object:
+            return "map";
+    }
+    return "null";
+}
+
+std::string one_of(std::span<const std::string_view> names) {
+    std::string out;
+    if (names.size() == 1)
+        return "`" + std::string(names[0]) + "`";
+    if (names.size() == 2) {
+        return "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+    }
+    out = "one of ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += '`';
+        out += names[i];
+        out += '`';
+    }
+    return out;
+}
+
+std::string invalid_type(std::string_view description, std::string_view expected) {
+    return "invalid type: " + std::string(description) + ", expected " + std::string(expected);
+}
+
+std::string invalid_value(std::string_view description, std::string_view expected) {
+    return "invalid value: " + std::string(description) + ", expected " + std::string(expected);
+}
+
+std::string invalid_length(std::size_t length, std::string_view expected) {
+    return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
+}
+
+std::string missing_field(std::string_view name) {
+    return "missing field `" + std::string(name) + "`";
+}
+
+std::string duplicate_field(std::string_view name) {
+    return "duplicate field `" + std::string(name) + "`";
+}
+
+std::string unknown_variant(std::string_view name, std::span<const std::string_view> names) {
+    return "unknown variant `" + std::string(name) + "`, expected " + one_of(names);
+}
+
+}  // namespace tavrinel::json
