@@ -1,0 +1,263 @@
+// Opening connections and the start-up routine of the clip store.
+// Merge invariants: (1) survivors are chosen by favorite, then created_at, then id, all
+// descending; (2) a group's deletes run before its source-id move, so the unique index on
+// source_id never sees two rows with the same id; (3) every statement commits by itself.
+#include "store/clip_database.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "store/clip_records.h"
+
+namespace tavrinel::store {
+
+const std::string_view kClipsSchemaBatch = R"sql(
+CREATE TABLE IF NOT EXISTS clips (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    source_id TEXT,
+    content_type TEXT NOT NULL CHECK(content_type IN ('text', 'url', 'image')),
+    text_preview TEXT NOT NULL,
+    raw_data BLOB NOT NULL,
+    rich_text_html TEXT,
+    is_favorite INTEGER NOT NULL DEFAULT 0,
+    is_locked INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+    content_hash TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS idx_clips_created_at ON clips(created_at DESC);
+CREATE INDEX IF NOT EXISTS idx_clips_favorite_created_at ON clips(is_favorite DESC, created_at DESC);
+CREATE VIRTUAL TABLE IF NOT EXISTS clips_fts USING fts5(text_preview, content='clips', content_rowid='id');
+CREATE TRIGGER IF NOT EXISTS clips_ai AFTER INSERT ON clips BEGIN
+    INSERT INTO clips_fts(rowid, text_preview) VALUES (new.id, new.text_preview);
+END;
+CREATE TRIGGER IF NOT EXISTS clips_ad AFTER DELETE ON clips BEGIN
+    INSERT INTO clips_fts(clips_fts, rowid, text_preview) VALUES ('delete', old.id, old.text_preview);
+END;
+CREATE TRIGGER IF NOT EXISTS clips_au AFTER UPDATE OF text_preview ON clips BEGIN
+    INSERT INTO clips_fts(clips_fts, rowid, text_preview) VALUES ('delete', old.id, old.text_preview);
+    INSERT INTO clips_fts(rowid, text_preview) VALUES (new.id, new.text_preview);
+END;
+)sql";
+
+namespace {
+
+struct ColumnMigration {
+    std::string_view name;
+    std::string_view definition;
+};
+
+constexpr ColumnMigration kColumnMigrations[] = {
+    {"source_id", "TEXT"},       {"content_hash", "TEXT NOT NULL DEFAULT ''"},
+    {"rich_text_html", "TEXT"},  {"is_locked", "INTEGER NOT NULL DEFAULT 0"},
+    {"copied_from_app", "TEXT"}, {"copied_from_app_icon", "TEXT"},
+};
+
+void restrict_to_owner(const std::filesystem::path& path) {
+    ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+}
+
+struct HashlessRow {
+    std::int64_t id;
+    std::string content_type;
+    std::vector<std::uint8_t> raw_data;
+    std::optional<std::string> rich_text_html;
+};
+
+Status delete_clip(sqlite::Connection& connection, std::int64_t id) {
+    TAVRINEL_TRY(sqlite::Statement remove, connection.prepare("DELETE FROM clips WHERE id = ?1"));
+    TAVRINEL_CHECK(remove.bind_int64(1, id));
+    return remove.run();
+}
+
+Status move_source_id(sqlite::Connection& connection, std::int64_t id,
+                      const std::string& source_id) {
+    TAVRINEL_TRY(sqlite::Statement update,
+                 connection.prepare("UPDATE clips SET source_id = ?1 WHERE id = ?2"));
+    TAVRINEL_CHECK(update.bind_text(1, source_id));
+    TAVRINEL_CHECK(update.bind_int64(2, id));
+    return update.run();
+}
+
+// One run of rows with equal hashes, as the merge reads it.
+struct DuplicateGroup {
+    std::string hash;
+    std::int64_t kept_id = 0;
+    bool kept_has_source_id = false;
+    std::optional<std::string> candidate_source_id;
+    std::vector<std::int64_t> others;
+};
+
+Status resolve_group(sqlite::Connection& connection, const DuplicateGroup& group) {
+    if (group.others.empty())
+        return ok_status();
+    for (std::int64_t id : group.others)
+        TAVRINEL_CHECK(delete_clip(connection, id));
+    if (!group.kept_has_source_id && group.candidate_source_id) {
+        TAVRINEL_CHECK(move_source_id(connection, group.kept_id, *group.candidate_source_id));
+    }
+    return ok_status();
+}
+
+}  // namespace
+
+Result<std::filesystem::path> clip_database_path(const std::filesystem::path& app_data_folder) {
+    if (app_data_folder.empty())
+        return fail("The application data folder is not known");
+    std::filesystem::path built;
+    for (const auto& part : app_data_folder) {
+        built /= part;
+        if (::mkdir(built.c_str(), S_IRWXU) == 0)
+            continue;
+        const int error = errno;
+        if (error == EEXIST) {
+            std::error_code status_error;
+            if (std::filesystem::is_directory(built, status_error))
+                continue;
+            return fail(std::generic_category().message(ENOTDIR) + ": " + built.string());
+        }
+        return fail(std::generic_category().message(error) + ": " + built.string());
+    }
+    return app_data_folder / kClipDatabaseFileName;
+}
+
+Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path) {
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(path, ignored);
+    TAVRINEL_TRY(sqlite::Connection connection,
+                 sqlite::Connection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                    SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
+                                                    SQLITE_OPEN_EXRESCODE));
+    if (!existed && std::filesystem::exists(path, ignored))
+        restrict_to_owner(path);
+    TAVRINEL_CHECK(connection.set_busy_timeout(kBusyTimeoutMs));
+    TAVRINEL_CHECK(connection.execute("PRAGMA journal_mode = 'WAL'"));
+    TAVRINEL_CHECK(connection.execute("PRAGMA synchronous = 'NORMAL'"));
+    if (!existed) {
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::path side = path;
+            side += suffix;
+            if (std::filesystem::exists(side, ignored))
+                restrict_to_owner(side);
+        }
+    }
+    return connection;
+}
+
+Status ensure_clips_column(sqlite::Connection& connection, std::string_view name,
+                           std::string_view definition) {
+    {
+        TAVRINEL_TRY(sqlite::Statement columns, connection.prepare("PRAGMA table_info(clips)"));
+        while (true) {
+            TAVRINEL_TRY(const bool row, columns.step());
+            if (!row)
+                break;
+            TAVRINEL_TRY(const std::string column, columns.read_text("name"));
+            if (column == name)
+                return ok_status();
+        }
+    }
+    return connection.execute("ALTER TABLE clips ADD COLUMN " + std::string(name) + " " +
+                              std::string(definition));
+}
+
+Status backfill_content_hashes(sqlite::Connection& connection) {
+    std::vector<HashlessRow> rows;
+    {
+        TAVRINEL_TRY(sqlite::Statement select,
+                     connection.prepare("SELECT id, content_type, raw_data, rich_text_html FROM "
+                                        "clips WHERE content_hash = ''"));
+        while (true) {
+            TAVRINEL_TRY(const bool row, select.step());
+            if (!row)
+                break;
+            HashlessRow hashless;
+            TAVRINEL_TRY(hashless.id, select.read_int64("id"));
+            TAVRINEL_TRY(hashless.content_type, select.read_text("content_type"));
+            TAVRINEL_TRY(hashless.raw_data, select.read_blob("raw_data"));
+            TAVRINEL_TRY(hashless.rich_text_html, select.read_optional_text("rich_text_html"));
+            rows.push_back(std::move(hashless));
+        }
+    }
+    if (rows.empty())
+        return ok_status();
+    TAVRINEL_TRY(sqlite::Statement update,
+                 connection.prepare("UPDATE clips SET content_hash = ?1 WHERE id = ?2"));
+    for (const HashlessRow& row : rows) {
+        const std::string hash = compute_content_hash(
+            row.content_type, row.raw_data,
+            row.rich_text_html ? std::optional<std::string_view>(*row.rich_text_html)
+                               : std::nullopt);
+        update.reset();
+        TAVRINEL_CHECK(update.bind_text(1, hash));
+        TAVRINEL_CHECK(update.bind_int64(2, row.id));
+        TAVRINEL_CHECK(update.run());
+    }
+    return ok_status();
+}
+
+Status merge_duplicate_clips(sqlite::Connection& connection) {
+    // The rows are read whole before any change, so that deletes never run under an open
+    // cursor of the same table.
+    std::vector<DuplicateGroup> groups;
+    {
+        TAVRINEL_TRY(sqlite::Statement select,
+                     connection.prepare("SELECT id, content_hash, source_id FROM clips "
+                                        "WHERE content_hash <> '' "
+                                        "ORDER BY content_hash, is_favorite DESC, "
+                                        "created_at DESC, id DESC"));
+        while (true) {
+            TAVRINEL_TRY(const bool row, select.step());
+            if (!row)
+                break;
+            TAVRINEL_TRY(const std::int64_t id, select.read_int64("id"));
+            TAVRINEL_TRY(std::string hash, select.read_text("content_hash"));
+            TAVRINEL_TRY(std::optional<std::string> source_id,
+                         select.read_optional_text("source_id"));
+            if (groups.empty() || groups.back().hash != hash) {
+                if (!groups.empty() && groups.back().others.empty())
+                    groups.pop_back();
+                DuplicateGroup group;
+                group.hash = std::move(hash);
+                group.kept_id = id;
+                group.kept_has_source_id = source_id.has_value();
+                group.candidate_source_id = std::move(source_id);
+                groups.push_back(std::move(group));
+                continue;
+            }
+            DuplicateGroup& group = groups.back();
+            if (!group.candidate_source_id && source_id) {
+                group.candidate_source_id = std::move(source_id);
+            }
+            group.others.push_back(id);
+        }
+    }
+    for (const DuplicateGroup& group : groups)
+        TAVRINEL_CHECK(resolve_group(connection, group));
+    return ok_status();
+}
+
+Status rebuild_clip_search_index(sqlite::Connection& connection) {
+    return connection.execute("INSERT INTO clips_fts(clips_fts) VALUES ('rebuild')");
+}
+
+Status init_clip_database(const std::filesystem::path& path) {
+    TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(path));
+    TAVRINEL_CHECK(connection.execute(kClipsSchemaBatch));
+    for (const ColumnMigration& column : kColumnMigrations) {
+        TAVRINEL_CHECK(ensure_clips_column(connection, column.name, column.definition));
+    }
+    TAVRINEL_CHECK(connection.execute(
+        "CREATE UNIQUE INDEX IF NOT EXISTS idx_clips_source_id ON clips(source_id) "
+        "WHERE source_id IS NOT NULL"));
+    TAVRINEL_CHECK(backfill_content_hashes(connection));
+    TAVRINEL_CHECK(merge_duplicate_clips(connection));
+    return rebuild_clip_search_index(connection);
+}
+
+}  // namespace tavrinel::store

@@ -1,0 +1,42 @@
+// Where the clip database lives, how each operation opens it, and the start-up routine that
+// creates the schema, upgrades old files, backfills hashes, merges duplicates and reindexes.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "common/result.h"
+#include "store/sqlite_db.h"
+
+namespace tavrinel::store {
+
+inline constexpr std::string_view kClipDatabaseFileName = "tavrinel.db";
+inline constexpr int kBusyTimeoutMs = 5000;
+
+// The eight statements of the schema, each IF NOT EXISTS.
+extern const std::string_view kClipsSchemaBatch;
+
+// Creates `app_data_folder` with its missing parents (each new folder mode 0700) and gives
+// the database path in it. Errors carry the system's message text.
+Result<std::filesystem::path> clip_database_path(const std::filesystem::path& app_data_folder);
+
+// One connection: read-write, created when missing (then mode 0600), URI names, no SQLite
+// mutex, extended result codes, busy timeout 5000 ms, journal WAL, synchronous NORMAL.
+// The connection must stay on the thread that opened it.
+Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path);
+
+// The start-up routine; the first failing step ends it with SQLite's message. Idempotent.
+[[nodiscard]] Status init_clip_database(const std::filesystem::path& path);
+
+// Adds the column to `clips` when "PRAGMA table_info(clips)" lacks it. `name` and
+// `definition` go into the SQL text as they are: only the program's own constants belong here.
+[[nodiscard]] Status ensure_clips_column(sqlite::Connection& connection, std::string_view name,
+                                         std::string_view definition);
+
+// The steps of init_clip_database after the columns, for callers that already hold a
+// connection. Each statement commits by itself.
+[[nodiscard]] Status backfill_content_hashes(sqlite::Connection& connection);
+[[nodiscard]] Status merge_duplicate_clips(sqlite::Connection& connection);
+[[nodiscard]] Status rebuild_clip_search_index(sqlite::Connection& connection);
+
+}  // namespace tavrinel::store

@@ -1,0 +1,242 @@
+// SQLite wrapper bodies. Every failure carries sqlite3_errmsg of the connection, except the
+// wrapper's own checks (path form, column names and storage classes), which say what failed.
+#include "store/sqlite_db.h"
+
+#include "common/utf8.h"
+
+namespace tavrinel::store::sqlite {
+namespace {
+
+std::string_view storage_class_name(int type) {
+    switch (type) {
+        case SQLITE_INTEGER:
+            return "INTEGER";
+        case SQLITE_FLOAT:
+            return "REAL";
+        case SQLITE_TEXT:
+            return "TEXT";
+        case SQLITE_BLOB:
+            return "BLOB";
+        default:
+            return "NULL";
+    }
+}
+
+}  // namespace
+
+Result<Connection> Connection::open(const std::filesystem::path& path, int flags) {
+    const std::string& native = path.native();
+    if (native.find('\0') != std::string::npos) {
+        return fail("The database path contains a NUL character");
+    }
+    if (!is_valid_utf8(native))
+        return fail("The database path is not valid UTF-8");
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(native.c_str(), &db, flags, nullptr);
+    if (code != SQLITE_OK) {
+        std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        sqlite3_close(db);
+        return fail(std::move(message));
+    }
+    return Connection(db);
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        sqlite3_close(db_);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+Connection::~Connection() {
+    sqlite3_close(db_);
+}
+
+Status Connection::execute(std::string_view sql) {
+    const std::string text(sql);
+    char* message = nullptr;
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string error = message != nullptr ? message : sqlite3_errmsg(db_);
+        sqlite3_free(message);
+        return fail(std::move(error));
+    }
+    return ok_status();
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return fail(sqlite3_errmsg(db_));
+    }
+    return Statement(stmt, db_);
+}
+
+Status Connection::set_busy_timeout(int milliseconds) {
+    if (sqlite3_busy_timeout(db_, milliseconds) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db_));
+    return ok_status();
+}
+
+std::int64_t Connection::last_insert_rowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::int64_t Connection::changes() const {
+    return sqlite3_changes64(db_);
+}
+
+std::string Connection::last_error() const {
+    return sqlite3_errmsg(db_);
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Status Statement::bind_result(int code) const {
+    if (code != SQLITE_OK)
+        return fail(sqlite3_errmsg(db_));
+    return ok_status();
+}
+
+Status Statement::bind_int64(int index, std::int64_t value) {
+    return bind_result(sqlite3_bind_int64(stmt_, index, value));
+}
+
+Status Statement::bind_text(int index, std::string_view value) {
+    return bind_result(sqlite3_bind_text64(stmt_, index, value.data(), value.size(),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+Status Statement::bind_blob(int index, std::span<const std::uint8_t> value) {
+    // A zero-length blob must still be a BLOB, not NULL.
+    static constexpr std::uint8_t kEmpty = 0;
+    const void* data = value.empty() ? &kEmpty : value.data();
+    return bind_result(sqlite3_bind_blob64(stmt_, index, data, value.size(), SQLITE_TRANSIENT));
+}
+
+Status Statement::bind_null(int index) {
+    return bind_result(sqlite3_bind_null(stmt_, index));
+}
+
+Status Statement::bind_optional_text(int index, const std::optional<std::string>& value) {
+    return value ? bind_text(index, *value) : bind_null(index);
+}
+
+Result<bool> Statement::step() {
+    const int code = sqlite3_step(stmt_);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    return fail(sqlite3_errmsg(db_));
+}
+
+Status Statement::run() {
+    while (true) {
+        TAVRINEL_TRY(const bool row, step());
+        if (!row)
+            return ok_status();
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+Result<int> Statement::column_index(std::string_view name) const {
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+        const char* column = sqlite3_column_name(stmt_, i);
+        if (column != nullptr && name == column)
+            return i;
+    }
+    return fail("No result column named " + std::string(name));
+}
+
+Error Statement::type_error(int index, int actual, int expected) const {
+    return fail("Column " + std::string(sqlite3_column_name(stmt_, index)) + " (index " +
+                std::to_string(index) + ") holds a " + std::string(storage_class_name(actual)) +
+                " value where " + std::string(storage_class_name(expected)) + " was expected");
+}
+
+Result<std::int64_t> Statement::read_int64(std::string_view name) const {
+    TAVRINEL_TRY(const int index, column_index(name));
+    const int type = sqlite3_column_type(stmt_, index);
+    if (type != SQLITE_INTEGER)
+        return type_error(index, type, SQLITE_INTEGER);
+    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+}
+
+Result<std::string> Statement::read_text(std::string_view name) const {
+    TAVRINEL_TRY(const int index, column_index(name));
+    const int type = sqlite3_column_type(stmt_, index);
+    if (type != SQLITE_TEXT)
+        return type_error(index, type, SQLITE_TEXT);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    std::string text(data != nullptr ? data : "",
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+    const Status utf8 = check_utf8(text);
+    if (!utf8.ok()) {
+        return fail("Column " + std::string(name) +
+                    " holds text that is not UTF-8: " + utf8.error());
+    }
+    return text;
+}
+
+Result<std::optional<std::string>> Statement::read_optional_text(std::string_view name) const {
+    TAVRINEL_TRY(const int index, column_index(name));
+    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL)
+        return std::optional<std::string>();
+    TAVRINEL_TRY(std::string text, read_text(name));
+    return std::optional<std::string>(std::move(text));
+}
+
+std::optional<std::string> Statement::read_text_or_none(std::string_view name) const {
+    auto text = read_text(name);
+    if (!text.ok())
+        return std::nullopt;
+    return std::move(text).value();
+}
+
+Result<std::vector<std::uint8_t>> Statement::read_blob(std::string_view name) const {
+    TAVRINEL_TRY(const int index, column_index(name));
+    const int type = sqlite3_column_type(stmt_, index);
+    if (type != SQLITE_BLOB)
+        return type_error(index, type, SQLITE_BLOB);
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, index));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index));
+    if (data == nullptr)
+        return std::vector<std::uint8_t>();
+    return std::vector<std::uint8_t>(data, data + size);
+}
+
+Result<Transaction> Transaction::begin(Connection& connection, TransactionKind kind) {
+    TAVRINEL_CHECK(connection.execute(kind == TransactionKind::kImmediate ? "BEGIN IMMEDIATE"
+                                                                          : "BEGIN DEFERRED"));
+    return Transaction(&connection);
+}
+
+Transaction::~Transaction() {
+    if (connection_ != nullptr)
+        (void)connection_->execute("ROLLBACK");
+}
+
+Status Transaction::commit() {
+    Connection* connection = std::exchange(connection_, nullptr);
+    if (connection == nullptr)
+        return fail("The transaction is already finished");
+    const Status committed = connection->execute("COMMIT");
+    if (!committed.ok()) {
+        // A failed COMMIT can leave the transaction open; end it here.
+        if (!sqlite3_get_autocommit(connection->handle()))
+            (void)connection->execute("ROLLBACK");
+    }
+    return committed;
+}
+
+}  // namespace tavrinel::store::sqlite

@@ -1,0 +1,119 @@
+// A thin RAII layer over SQLite: connection, prepared statement with strict column reads by
+// name, and a transaction that rolls back unless committed. SQLite's texts pass unchanged.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/result.h"
+
+namespace tavrinel::store::sqlite {
+
+class Statement;
+
+// One open database handle, used on one thread. Statements made from it must be destroyed
+// before it is.
+class Connection {
+  public:
+    // Opens `path` with sqlite3_open_v2 `flags`; the path must be UTF-8 and free of NUL.
+    static Result<Connection> open(const std::filesystem::path& path, int flags);
+
+    Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    // Runs one or more statements that return no rows needed here.
+    [[nodiscard]] Status execute(std::string_view sql);
+    Result<Statement> prepare(std::string_view sql);
+    [[nodiscard]] Status set_busy_timeout(int milliseconds);
+
+    std::int64_t last_insert_rowid() const;
+    std::int64_t changes() const;
+    std::string last_error() const;
+    sqlite3* handle() const { return db_; }
+
+  private:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    sqlite3* db_;
+};
+
+// A prepared statement. Parameters are 1-based; columns are read by name from the current
+// row, and a value of the wrong storage class fails instead of being converted.
+class Statement {
+  public:
+    Statement(Statement&& other) noexcept
+        : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_) {}
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    [[nodiscard]] Status bind_int64(int index, std::int64_t value);
+    [[nodiscard]] Status bind_text(int index, std::string_view value);
+    [[nodiscard]] Status bind_blob(int index, std::span<const std::uint8_t> value);
+    [[nodiscard]] Status bind_null(int index);
+    // NULL when absent.
+    [[nodiscard]] Status bind_optional_text(int index, const std::optional<std::string>& value);
+
+    // true when a row is ready, false when the statement is done.
+    Result<bool> step();
+    // Steps until done, ignoring rows.
+    [[nodiscard]] Status run();
+    void reset();
+
+    // Index of the result column called `name`, or an error naming it.
+    Result<int> column_index(std::string_view name) const;
+    // INTEGER only.
+    Result<std::int64_t> read_int64(std::string_view name) const;
+    // TEXT holding valid UTF-8 only.
+    Result<std::string> read_text(std::string_view name) const;
+    // NULL gives none; otherwise as read_text.
+    Result<std::optional<std::string>> read_optional_text(std::string_view name) const;
+    // Valid UTF-8 TEXT gives the text; any other value (NULL included) gives none.
+    std::optional<std::string> read_text_or_none(std::string_view name) const;
+    // BLOB only (an empty BLOB included).
+    Result<std::vector<std::uint8_t>> read_blob(std::string_view name) const;
+
+  private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+
+    Status bind_result(int code) const;
+    Error type_error(int index, int actual, int expected) const;
+
+    sqlite3_stmt* stmt_;
+    sqlite3* db_;
+};
+
+enum class TransactionKind { kDeferred, kImmediate };
+
+// An open transaction. Destroying it without a successful commit() rolls it back.
+class Transaction {
+  public:
+    static Result<Transaction> begin(Connection& connection, TransactionKind kind);
+
+    Transaction(Transaction&& other) noexcept
+        : connection_(std::exchange(other.connection_, nullptr)) {}
+    Transaction& operator=(Transaction&&) = delete;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    [[nodiscard]] Status commit();
+
+  private:
+    explicit Transaction(Connection* connection) : connection_(connection) {}
+    Connection* connection_;
+};
+
+}  // namespace tavrinel::store::sqlite
