@@ -1,0 +1,21 @@
+// Construction of the sync server's shared state.
+// A program start always begins with the server stopped and nothing remembered.
+#include "shell/sync_server_state.h"
+
+namespace tavrinel::shell {
+
+SyncServerState new_sync_server_state(SharedClipboard clipboard_lock) {
+    return SyncServerState{
+        std::make_shared<Guarded<std::size_t>>(0),
+        std::make_shared<Guarded<bool>>(false),
+        std::make_shared<Guarded<std::string>>(),
+        std::make_shared<std::atomic<bool>>(false),
+        std::make_shared<Guarded<std::string>>(),
+        std::make_shared<Guarded<std::map<std::string, PendingApproval>>>(),
+        std::make_shared<Guarded<std::set<std::string>>>(),
+        std::make_shared<Guarded<std::set<std::string>>>(),
+        std::move(clipboard_lock),
+    };
+}
+
+}  // namespace tavrinel::shell

@@ -1,0 +1,3 @@
+tavrinel_add_test(NAME shell_dispatcher_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatcher_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)
