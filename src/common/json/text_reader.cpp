@@ -441,14 +441,18 @@ Status TextReader::skip_value() {
             case 'n':
                 TAVRINEL_CHECK(read_literal("null"));
                 break;
-            case '[':
+            case '[': {
                 ++offset_;
-                if (peek_after_whitespace() == ']') {
+                int next = peek_after_whitespace();
+                if (next == ']') {
                     ++offset_;
                     break;
                 }
+                if (next == kEndOfText)
+                    return error_at_next(kEofList);
                 open.push_back(false);
                 continue;
+            }
             case '{': {
                 ++offset_;
                 int next = peek_after_whitespace();

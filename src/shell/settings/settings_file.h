@@ -1,0 +1,32 @@
+// The settings file "desktop-settings.json": where it lives, loading it (never fails: bad
+// content falls back to the defaults, with a line on standard error) and writing it safely.
+#pragma once
+
+#include <filesystem>
+
+#include "common/result.h"
+#include "shell/settings/desktop_settings.h"
+
+namespace tavrinel::settings {
+
+inline constexpr const char* kSettingsFileName = "desktop-settings.json";
+inline constexpr const char* kSettingsBackupSuffix = ".bak";
+
+std::filesystem::path desktop_settings_path(const std::filesystem::path& data_folder);
+// Passes on the error text of a data folder that could not be determined.
+Result<std::filesystem::path> desktop_settings_path(
+    const Result<std::filesystem::path>& data_folder);
+
+// A missing file gives the defaults silently. A path error, a read error, text that is not
+// UTF-8 or does not parse gives the defaults and one "Failed to ..." line on standard error;
+// an unreadable or unparsable file is first kept beside it as "desktop-settings.json.bak".
+// A parsed record is normalised; the defaults are returned as they are.
+DesktopSettings load_desktop_settings(const Result<std::filesystem::path>& settings_path);
+
+// Creates missing folders (0700) and replaces the file (0600) through a synced temporary file
+// in the same folder, so a reader sees the old or the new text, never a part. Returns the path
+// error or the system's error text.
+Status save_desktop_settings(const Result<std::filesystem::path>& settings_path,
+                             const DesktopSettings& settings);
+
+}  // namespace tavrinel::settings
