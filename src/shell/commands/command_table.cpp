@@ -1,0 +1,20 @@
+// One entry per command: name, inline or async, parameters in decoding order, body.
+// The bodies live in their own files beside this one.
+#include "shell/commands/command_table.h"
+
+#include "shell/commands/clip_read_commands.h"
+
+namespace tavrinel::shell::commands {
+
+std::vector<Command> command_table() {
+    return {
+        command("get_backend_status", RunMode::Inline, get_backend_status_body, state()),
+        command("list_clips", RunMode::Inline, list_clips_body, state(),
+                optional("search", json::string()), optional("limit", json::usize()),
+                optional("startDate", json::string()), optional("endDate", json::string())),
+        command("get_clip_detail", RunMode::Inline, get_clip_detail_body, state(),
+                required("id", json::i64())),
+    };
+}
+
+}  // namespace tavrinel::shell::commands
