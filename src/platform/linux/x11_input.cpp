@@ -1,0 +1,205 @@
+// XTest key events on a connection of their own. Typing prefers keys of the current layout
+// when no modifier or other group is active; other characters go through spare keycodes.
+#include "platform/linux/x11_input.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/linux/x11_input_keymap.h"
+#include "platform/linux/x11_input_keysym.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef Status
+
+namespace tavrinel::platform::x11 {
+
+struct X11KeyInput::State {
+    explicit State(Display* d) : display(d), keymap(d) {}
+
+    // Caller holds mutex.
+    bool layout_is_plain() {
+        XkbStateRec state{};
+        if (XkbGetState(display, XkbUseCoreKbd, &state) != Success)
+            return false;
+        // NumLock (Mod2) does not change printable keys.
+        return state.group == 0 && (state.mods & ~Mod2Mask) == 0;
+    }
+
+    std::optional<KeyStroke> stroke_for(KeySym keysym, bool use_layout) {
+        if (use_layout) {
+            if (auto stroke = keymap.layout_stroke(keysym))
+                return stroke;
+        }
+        return keymap.spare_stroke(keysym);
+    }
+
+    bool send_key(KeyCode keycode, bool down) {
+        return XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime) != 0;
+    }
+
+    bool type_code_point(char32_t code_point, bool use_layout) {
+        const std::optional<KeyStroke> stroke =
+            stroke_for(keysym_for_code_point(code_point), use_layout);
+        if (!stroke)
+            return false;
+        const KeyCode shift = stroke->shift ? keymap.keycode_of(XK_Shift_L) : 0;
+        if (stroke->shift && shift == 0)
+            return false;
+        bool ok = true;
+        if (shift != 0)
+            ok = send_key(shift, true) && ok;
+        ok = send_key(stroke->keycode, true) && ok;
+        ok = send_key(stroke->keycode, false) && ok;
+        if (shift != 0)
+            ok = send_key(shift, false) && ok;
+        return ok;
+    }
+
+    // Modifier down, key down, key up, modifier up. Caller holds mutex.
+    std::size_t send_chord(KeySym modifier, KeySym key) {
+        keymap.reload();
+        const KeyCode modifier_code = keymap.keycode_of(modifier);
+        const std::optional<KeyStroke> key_stroke = stroke_for(key, layout_is_plain());
+        if (modifier_code == 0 || !key_stroke)
+            return 0;
+        std::size_t accepted = 0;
+        accepted += send_key(modifier_code, true) ? 1 : 0;
+        accepted += send_key(key_stroke->keycode, true) ? 1 : 0;
+        accepted += send_key(key_stroke->keycode, false) ? 1 : 0;
+        accepted += send_key(modifier_code, false) ? 1 : 0;
+        finish_burst();
+        return accepted;
+    }
+
+    // Caller holds mutex; called after a burst of key events.
+    void finish_burst() {
+        XSync(display, False);
+        if (keymap.has_remapped_keys()) {
+            restore_at = std::chrono::steady_clock::now() + kRestoreAfterIdle;
+            wake.notify_all();
+        }
+    }
+
+    void restore_when_idle() {
+        std::unique_lock<std::mutex> held(mutex);
+        while (!stopping) {
+            if (!restore_at) {
+                wake.wait(held);
+                continue;
+            }
+            wake.wait_until(held, *restore_at);
+            if (restore_at && std::chrono::steady_clock::now() >= *restore_at) {
+                keymap.restore_remapped_keys();
+                restore_at.reset();
+            }
+        }
+    }
+
+    std::mutex mutex;
+    Display* display;
+    KeyboardMap keymap;
+    std::optional<char16_t> pending_high_surrogate;
+    std::condition_variable wake;
+    std::optional<std::chrono::steady_clock::time_point> restore_at;
+    bool stopping = false;
+    std::thread restorer;
+};
+
+Result<std::unique_ptr<X11KeyInput>> X11KeyInput::create(const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
+    if (display == nullptr) {
+        return fail("Cannot open the X display '" + display_name + "' for keyboard input.");
+    }
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
+        XCloseDisplay(display);
+        return fail("The X display has no XTest extension for keyboard input.");
+    }
+    return std::unique_ptr<X11KeyInput>(new X11KeyInput(std::make_unique<State>(display)));
+}
+
+X11KeyInput::X11KeyInput(std::unique_ptr<State> state) : state_(std::move(state)) {
+    State* s = state_.get();
+    s->restorer = std::thread([s] { s->restore_when_idle(); });
+}
+
+X11KeyInput::~X11KeyInput() {
+    {
+        std::lock_guard<std::mutex> held(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    state_->restorer.join();
+    state_->keymap.restore_remapped_keys();
+    XCloseDisplay(state_->display);
+}
+
+bool X11KeyInput::has_remapped_keys() {
+    std::lock_guard<std::mutex> held(state_->mutex);
+    return state_->keymap.has_remapped_keys();
+}
+
+std::size_t X11KeyInput::type_units(std::u16string_view units) {
+    State& s = *state_;
+    std::lock_guard<std::mutex> held(s.mutex);
+    s.keymap.reload();
+    const bool use_layout = s.layout_is_plain();
+    std::size_t accepted = 0;
+    for (char16_t unit : units) {
+        const bool is_high = unit >= 0xd800 && unit <= 0xdbff;
+        const bool is_low = unit >= 0xdc00 && unit <= 0xdfff;
+        if (is_high) {
+            // Its key events go out with the low half that follows, maybe in the next batch.
+            s.pending_high_surrogate = unit;
+            accepted += 2;
+            continue;
+        }
+        char32_t code_point = unit;
+        if (is_low) {
+            if (!s.pending_high_surrogate) {
+                accepted += 2;  // a lone low surrogate types nothing
+                continue;
+            }
+            code_point = 0x10000 +
+                         ((static_cast<char32_t>(*s.pending_high_surrogate) - 0xd800) << 10) +
+                         (unit - 0xdc00);
+        }
+        s.pending_high_surrogate.reset();
+        if (!s.type_code_point(code_point, use_layout))
+            break;
+        accepted += 2;
+    }
+    s.finish_burst();
+    return accepted;
+}
+
+std::size_t X11KeyInput::send_paste_shortcut() {
+    State& s = *state_;
+    std::lock_guard<std::mutex> held(s.mutex);
+    return s.send_chord(XK_Control_L, XK_v);
+}
+
+std::size_t X11KeyInput::send_emoji_panel_shortcut() {
+    State& s = *state_;
+    std::lock_guard<std::mutex> held(s.mutex);
+    return s.send_chord(XK_Super_L, XK_period);
+}
+
+std::size_t X11KeyInput::send_alt(bool down) {
+    State& s = *state_;
+    std::lock_guard<std::mutex> held(s.mutex);
+    s.keymap.reload();
+    const KeyCode alt = s.keymap.keycode_of(XK_Alt_L);
+    if (alt == 0)
+        return 0;
+    const std::size_t accepted = s.send_key(alt, down) ? 1 : 0;
+    XSync(s.display, False);
+    return accepted;
+}
+
+}  // namespace tavrinel::platform::x11
