@@ -170,11 +170,13 @@ Result<Shortcut> parse_shortcut(std::string_view text) {
             break;
         start = plus + 1;
     }
+    for (std::string_view part : parts) {
+        if (part.empty())
+            return fail("found an empty part between '+' signs");
+    }
     Shortcut shortcut;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string_view part = parts[i];
-        if (part.empty())
-            return fail("found an empty part between '+' signs");
         std::string upper = ascii_upper(part);
         bool last = i + 1 == parts.size();
         if (std::optional<Modifier> modifier = modifier_of(upper)) {
