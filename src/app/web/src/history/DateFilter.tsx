@@ -1,0 +1,68 @@
+// The "Filter by Date" dropdown under the search box: From and To dates, four presets,
+// "Clear All" and "Apply".
+import type { RefObject } from 'react';
+import { datePresetRange, type DatePreset } from '../frame/dateBounds';
+import type { Frame } from '../frame/frame';
+
+const PRESETS: Array<{ id: DatePreset; label: string }> = [
+  { id: 'today', label: 'Today' },
+  { id: 'yesterday', label: 'Yesterday' },
+  { id: 'last7', label: 'Last 7 Days' },
+  { id: 'last30', label: 'Last 30 Days' },
+];
+
+interface DateFilterProps {
+  frame: Frame;
+  dropdownRef: RefObject<HTMLDivElement | null>;
+  onClose: () => void;
+}
+
+export function DateFilterDropdown({ frame, dropdownRef, onClose }: DateFilterProps) {
+  return (
+    <div className="date-filter-dropdown" ref={dropdownRef} role="dialog" aria-label="Filter by Date">
+      <div className="date-filter-head">
+        <strong>Filter by Date</strong>
+        <button
+          type="button"
+          className="link-button"
+          onClick={() => {
+            frame.setDates('', '');
+            onClose();
+          }}
+        >
+          Clear All
+        </button>
+      </div>
+      <label className="date-field">
+        <span>From</span>
+        <input
+          type="date"
+          value={frame.dateFrom}
+          onChange={(event) => frame.setDates(event.target.value, frame.dateTo)}
+        />
+      </label>
+      <label className="date-field">
+        <span>To</span>
+        <input type="date" value={frame.dateTo} onChange={(event) => frame.setDates(frame.dateFrom, event.target.value)} />
+      </label>
+      <div className="date-presets">
+        {PRESETS.map((preset) => (
+          <button
+            key={preset.id}
+            type="button"
+            className="chip-button"
+            onClick={() => {
+              const range = datePresetRange(preset.id);
+              frame.setDates(range.from, range.to);
+            }}
+          >
+            {preset.label}
+          </button>
+        ))}
+      </div>
+      <button type="button" className="primary-button date-apply" onClick={onClose}>
+        Apply
+      </button>
+    </div>
+  );
+}

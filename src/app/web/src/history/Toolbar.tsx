@@ -1,0 +1,141 @@
+// The History toolbar: search with its clear and date buttons, Refresh History, Copy Selected,
+// Paste Selected and the "More paste options" popover.
+import { useEffect, useRef, useState } from 'react';
+import type { Frame } from '../frame/frame';
+import type { ClipListItem } from '../model/records';
+import { DateFilterDropdown } from './DateFilter';
+import { CalendarIcon, SearchIcon } from './icons';
+import type { HistoryActions } from './useHistoryActions';
+import { useDismiss } from './useDismiss';
+
+interface ToolbarProps {
+  frame: Frame;
+  actions: HistoryActions;
+  selectionMode: boolean;
+  endSelectionMode: () => void;
+  selectedRow: ClipListItem | null;
+  pasteOptionsOpen: boolean;
+  setPasteOptionsOpen: (open: boolean) => void;
+}
+
+export function Toolbar(props: ToolbarProps) {
+  const { frame, actions, selectionMode, selectedRow, pasteOptionsOpen, setPasteOptionsOpen } = props;
+  const { texts } = frame;
+  const { busy } = actions;
+  const searchInput = useRef<HTMLInputElement>(null);
+  const searchBox = useRef<HTMLDivElement>(null);
+  const dropdown = useRef<HTMLDivElement>(null);
+  const moreButton = useRef<HTMLButtonElement>(null);
+  const morePopover = useRef<HTMLDivElement>(null);
+  const [dateOpen, setDateOpen] = useState(false);
+
+  useEffect(() => searchInput.current?.focus(), []);
+  useDismiss(dateOpen, [searchBox, dropdown], () => setDateOpen(false), { escape: true, event: 'mousedown' });
+  useDismiss(pasteOptionsOpen, [moreButton, morePopover], () => setPasteOptionsOpen(false), { escape: false });
+
+  const transferring = busy.copying || busy.pasting;
+  const transferDisabled = selectionMode || !selectedRow || transferring || selectedRow.isLocked;
+  const plainDisabled =
+    selectionMode || transferring || !selectedRow || selectedRow.isLocked || selectedRow.contentType === 'image';
+  const datesSet = frame.dateFrom !== '' || frame.dateTo !== '';
+
+  return (
+    <div className="history-toolbar">
+      <div className="search-box" ref={searchBox}>
+        <SearchIcon />
+        <input
+          ref={searchInput}
+          type="text"
+          className="search-input"
+          data-history-search="true"
+          placeholder={texts.searchPlaceholder}
+          spellCheck={false}
+          value={frame.searchText}
+          onChange={(event) => {
+            props.endSelectionMode();
+            frame.setSearchText(event.target.value);
+          }}
+        />
+        {frame.searchText !== '' && (
+          <button
+            type="button"
+            className="search-clear"
+            title="Clear search"
+            aria-label="Clear search"
+            onClick={() => {
+              frame.setSearchText('');
+              props.endSelectionMode();
+              searchInput.current?.focus();
+            }}
+          >
+            ×
+          </button>
+        )}
+        <button
+          type="button"
+          className={datesSet ? 'date-button active' : 'date-button'}
+          title="Filter by Date"
+          aria-label="Filter by Date"
+          aria-expanded={dateOpen}
+          onClick={() => setDateOpen((open) => !open)}
+        >
+          <CalendarIcon />
+          {datesSet && <span className="date-dot" />}
+        </button>
+        {dateOpen && <DateFilterDropdown frame={frame} dropdownRef={dropdown} onClose={() => setDateOpen(false)} />}
+      </div>
+      <button
+        type="button"
+        className="toolbar-button"
+        disabled={busy.refreshing}
+        onClick={() => void actions.refreshHistory()}
+      >
+        {busy.refreshing ? texts.refreshing : texts.refreshHistory}
+      </button>
+      <button
+        type="button"
+        className="toolbar-button"
+        disabled={transferDisabled}
+        onClick={() => selectedRow && void actions.copyClip(selectedRow.id)}
+      >
+        {busy.copying ? texts.copying : texts.copySelected}
+      </button>
+      <span className="paste-group">
+        <button
+          type="button"
+          className="primary-button"
+          disabled={transferDisabled}
+          onClick={() => selectedRow && void actions.paste(selectedRow.id, false)}
+        >
+          {busy.pasting ? texts.pasting : texts.pasteSelected}
+        </button>
+        <button
+          ref={moreButton}
+          type="button"
+          className="toolbar-button more-button"
+          title="More paste options"
+          aria-label="More paste options"
+          aria-expanded={pasteOptionsOpen}
+          disabled={plainDisabled}
+          onClick={() => setPasteOptionsOpen(!pasteOptionsOpen)}
+        >
+          ...
+        </button>
+        {pasteOptionsOpen && (
+          <div className="paste-options-popover" ref={morePopover} role="menu">
+            <button
+              type="button"
+              role="menuitem"
+              onClick={() => {
+                setPasteOptionsOpen(false);
+                if (selectedRow) void actions.paste(selectedRow.id, true);
+              }}
+            >
+              {texts.pasteAsPlainText}
+            </button>
+          </div>
+        )}
+      </span>
+    </div>
+  );
+}

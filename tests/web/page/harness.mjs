@@ -1,0 +1,264 @@
+// Page-test harness: serves the built page on 127.0.0.1, starts Debian's Chromium with a fresh
+// profile, and replaces the bridge with a scripted fake backend that logs every call.
+import { createRequire } from 'node:module';
+import { createServer } from 'node:http';
+import { mkdtemp, readFile, rm, mkdir } from 'node:fs/promises';
+import { existsSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const webDir = path.resolve(here, '../../../src/app/web');
+export const distDir = path.join(webDir, 'dist');
+const requireFromWeb = createRequire(path.join(webDir, 'package.json'));
+const { chromium } = requireFromWeb('playwright-core');
+
+export const artifactsDir = process.env.TAVRINEL_TEST_ARTIFACTS ?? path.resolve(here, '../../../build/test-artifacts');
+
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.svg': 'image/svg+xml',
+};
+
+/** Serves dist/ like the asset protocol: an unknown path is answered with the HTML shell. */
+async function startStaticServer() {
+  if (!existsSync(path.join(distDir, 'index.html'))) throw new Error(`The page is not built: ${distDir}`);
+  const server = createServer(async (request, response) => {
+    const urlPath = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const candidate = path.normalize(path.join(distDir, urlPath));
+    const inside = candidate.startsWith(distDir + path.sep);
+    const file = inside && existsSync(candidate) && statSync(candidate).isFile() ? candidate : path.join(distDir, 'index.html');
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'content-type': CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(500);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+/** Installed in the page before its scripts: the fake bridge and the backend it answers for. */
+function installFakeBackend(seed) {
+  if (!sessionStorage.getItem('fake-seeded')) {
+    localStorage.clear();
+    for (const [key, value] of Object.entries(seed.storage)) localStorage.setItem(key, value);
+    sessionStorage.setItem('fake-seeded', '1');
+  }
+  const fake = {
+    calls: [],
+    replies: { ...seed.replies },
+    errors: {},
+    handlers: {},
+    listeners: new Map(),
+    nextListener: 1,
+    callsOf(command) {
+      return this.calls.filter((call) => call.command === command);
+    },
+    emit(event, payload) {
+      for (const listener of this.listeners.values()) if (listener.event === event) listener.handler(payload);
+    },
+    listenedEvents() {
+      return [...this.listeners.values()].map((listener) => listener.event);
+    },
+  };
+  const copy = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
+  // Without a scripted detail, the detail of a listed clip is made from its list row.
+  fake.handlers.get_clip_detail = ({ id }) => {
+    if ('get_clip_detail' in fake.errors) throw fake.errors.get_clip_detail;
+    const row = (fake.replies.list_clips ?? []).find((item) => item.id === id);
+    if (!row) throw 'Query returned no rows';
+    const hidden = row.contentType === 'image' || row.isLocked;
+    return {
+      id: row.id, sourceId: null, contentType: row.contentType, textPreview: row.textPreview,
+      fullText: hidden ? null : (fake.fullTexts?.[id] ?? row.textPreview), richTextHtml: null,
+      imageDataUrl: null, imageWidth: null, imageHeight: null, isFavorite: row.isFavorite,
+      isLocked: row.isLocked, createdAt: row.createdAt, byteSize: row.textPreview.length,
+      copiedFromApp: row.copiedFromApp, copiedFromAppIcon: row.copiedFromAppIcon,
+    };
+  };
+  window.__fake = fake;
+  window.__tavrinelBridge = {
+    windowLabel: 'main',
+    invoke(command, args = {}) {
+      fake.calls.push({ command, args: copy(args) });
+      if (fake.handlers[command]) {
+        try {
+          return Promise.resolve(fake.handlers[command](copy(args)));
+        } catch (error) {
+          return Promise.reject(error);
+        }
+      }
+      if (command in fake.errors) return Promise.reject(fake.errors[command]);
+      if (command in fake.replies) return Promise.resolve(copy(fake.replies[command]));
+      return Promise.reject(`Command ${command} not found`);
+    },
+    listen(event, handler) {
+      const id = fake.nextListener++;
+      fake.calls.push({ command: 'builtin:event.listen', args: { event } });
+      fake.listeners.set(id, { event, handler });
+      return Promise.resolve(id);
+    },
+    unlisten(event, id) {
+      fake.calls.push({ command: 'builtin:event.unlisten', args: { event, id } });
+      fake.listeners.delete(id);
+      return Promise.resolve();
+    },
+  };
+}
+
+export function clip(id, fields = {}) {
+  return {
+    id,
+    contentType: 'text',
+    textPreview: `Clip number ${id}`,
+    isFavorite: false,
+    isLocked: false,
+    createdAt: '2026-03-05 15:07:09',
+    copiedFromApp: null,
+    copiedFromAppIcon: null,
+    ...fields,
+  };
+}
+
+export const DEFAULT_SETTINGS = {
+  backgroundModeEnabled: true,
+  shortcut: 'Alt+Shift+V',
+  darkModeEnabled: false,
+  themePreset: 'win-slate',
+  launchOnStartupEnabled: true,
+  sensitiveClipsEnabled: false,
+  autoLockSensitiveClips: true,
+  hasMasterPassword: false,
+  windowsBiometricEnabled: false,
+  clipExpiryEnabled: false,
+  clipExpiryDays: 7,
+  clipStorageLimit: 200,
+  compactModeEnabled: false,
+  keepWindowOpenAfterPaste: false,
+  textInsertionMode: 'clipboardPaste',
+  appOriginTrackingEnabled: true,
+  language: 'en',
+  clipFilter: 'all',
+};
+
+export function backendReplies({ clips = [], totalClips = clips.length, settings = {} } = {}) {
+  return {
+    get_backend_status: {
+      databasePath: '/home/user/.local/share/com.marrowdyne.tavrinel/tavrinel.db',
+      totalClips,
+      listenerMode: 'Live clipboard monitor',
+      pollIntervalMs: 450,
+      historyStatus: 'Windows clipboard history is not available.',
+      importedHistoryItems: 0,
+    },
+    list_clips: clips,
+    get_desktop_settings: { ...DEFAULT_SETTINGS, ...settings },
+    check_biometric_availability: { available: false, reason: 'Windows Hello is not available on this device.' },
+    get_sync_server_info: {
+      running: false,
+      address: '127.0.0.1',
+      port: 9876,
+      qrSvg: '',
+      connectedClients: 0,
+      pairingUri: '',
+      pendingApprovals: [],
+    },
+    preview_desktop_theme: null,
+    'builtin:app.version': '0.1.21',
+    'builtin:window.is_visible': true,
+    set_favorite: null,
+    update_desktop_settings: { ...DEFAULT_SETTINGS, ...settings },
+    copy_text_value: 'Path copied to the clipboard and saved in Tavrinel.',
+    paste_clip: 'Clip pasted into the previous app.',
+    delete_clip: 'Clip deleted from Tavrinel history.',
+  };
+}
+
+/** One browser with one server for a test file; each test opens its own page. */
+export async function startBrowser() {
+  const server = await startStaticServer();
+  const profile = await mkdtemp(path.join(tmpdir(), 'tavrinel-page-test-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+    viewport: { width: 1020, height: 680 },
+    locale: 'en-US',
+    timezoneId: 'America/New_York',
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  return {
+    origin,
+    context,
+    /**
+     * Opens the page with the fake backend; `clock` installs the browser's fake clock first and
+     * `setup` runs in the page after the fake is in place, before the page's own scripts.
+     */
+    async openPage({ replies, storage = {}, clock = null, setup = null } = {}) {
+      const page = await context.newPage();
+      if (clock) await page.clock.install(clock);
+      await page.addInitScript(installFakeBackend, { replies: replies ?? backendReplies(), storage });
+      if (setup) await page.addInitScript(setup);
+      await page.goto(`${origin}/index.html`);
+      return page;
+    },
+    async close() {
+      await context.close();
+      await new Promise((resolve) => server.close(resolve));
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Waits until the condition holds in the page; polls from node so a fake page clock can't stall it. */
+export async function waitUntil(page, condition, arg, what = 'condition') {
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    if (await page.evaluate(condition, arg)) return;
+    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+/** Lets the page finish the work it has queued: renders, effects and settled promises. */
+export async function settle(page) {
+  for (let round = 0; round < 5; round += 1) {
+    await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => resolve();
+          channel.port2.postMessage(null);
+        }),
+    );
+  }
+}
+
+export async function callsOf(page, command) {
+  return page.evaluate((name) => window.__fake.callsOf(name), command);
+}
+
+export async function saveScreenshot(page, name) {
+  await mkdir(artifactsDir, { recursive: true });
+  const file = path.join(artifactsDir, name);
+  await page.screenshot({ path: file });
+  return file;
+}
