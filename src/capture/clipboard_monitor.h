@@ -1,0 +1,95 @@
+// The clipboard monitor: the one background thread that turns each new clipboard content into
+// a stored clip, announces it with "clip-added" and applies retention every 300 s.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "capture/capture_settings.h"
+#include "capture/clipboard_access.h"
+#include "platform/api/app.h"
+#include "platform/api/clipboard.h"
+#include "platform/api/source_app.h"
+#include "store/clip_records.h"
+
+namespace tavrinel::capture {
+
+inline constexpr std::chrono::milliseconds kPollInterval{450};
+inline constexpr std::chrono::seconds kRetentionInterval{300};
+
+using LineSink = std::function<void(std::string_view line)>;
+using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// Handed to the thread at start and owned by it. The platform services must outlive it.
+struct ClipboardMonitorContext {
+    platform::App* app = nullptr;
+    platform::Clipboard* clipboard = nullptr;
+    platform::SourceApp* source_app = nullptr;
+    std::filesystem::path db_path;
+    SharedClipboard clipboard_lock;
+    SharedSuppressedHash suppressed_hash;
+    // The live settings; `default_settings` stand in for retention when they cannot be read.
+    CaptureSettingsSource settings;
+    CaptureSettings default_settings;
+    // Where standard-error lines go; standard error when empty.
+    LineSink log_line;
+    // Monotonic time for the retention schedule; the steady clock when empty.
+    MonotonicClock now;
+};
+
+// The loop state and one poll of it (everything but the wait between polls), so that each
+// step can be driven and observed on its own.
+//
+// Invariants:
+//  1. last_seq is the sequence of the last content dealt with; Occupied and Failed reads
+//     leave it, so that content is read again.
+//  2. last_hash is the hash of the last content saved, skipped as our own, or found equal;
+//     it is not set when a save stored nothing because of the image rule.
+//  3. The clipboard lock and the suppressed-hash lock are never held together; the latter is
+//     held across the save and the "clip-added" emit.
+class ClipboardMonitor {
+  public:
+    // Seeds last_hash with the hash of the first row of the history list.
+    explicit ClipboardMonitor(ClipboardMonitorContext context);
+
+    struct Poll {
+        // The sequence number this poll saw; the wait that follows ends when it moves.
+        std::uint32_t sequence = 0;
+        // The clipboard lock was poisoned: wait the full interval before the next poll.
+        bool lock_poisoned = false;
+    };
+    Poll poll_once();
+
+    // Polls forever, waiting up to kPollInterval between polls for the sequence to move.
+    [[noreturn]] void run();
+
+    const std::optional<std::string>& last_hash() const { return last_hash_; }
+    std::uint32_t last_sequence() const { return last_seq_; }
+    bool first_pass() const { return first_pass_; }
+
+  private:
+    void handle_capture(store::CapturedClip clip, std::uint32_t seq);
+    void apply_retention_when_due();
+    void log(std::string_view line) const;
+    std::chrono::steady_clock::time_point now() const;
+
+    ClipboardMonitorContext context_;
+    std::uint32_t last_seq_ = 0;
+    std::optional<std::string> last_hash_;
+    bool first_pass_ = true;
+    std::chrono::steady_clock::time_point last_retention_;
+};
+
+// The thread body started by the setup hook; never returns.
+[[noreturn]] void run_clipboard_monitor(ClipboardMonitorContext context);
+
+// The hash that starts the monitor: content_hash of the first list row, favorites first.
+// None when the database cannot be read or holds no hashed row.
+std::optional<std::string> seed_last_hash(const std::filesystem::path& db_path);
+
+}  // namespace tavrinel::capture

@@ -1,0 +1,15 @@
+# Tests of the capture module: core tests on the fake platform, integration tests on Xvfb.
+if(TARGET tavrinel_capture)
+  tavrinel_add_test(NAME capture_sensitive_text_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/sensitive_text_test.cpp
+    LIBS tavrinel_capture)
+  tavrinel_add_test(NAME capture_clipboard_html_format_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/clipboard_html_format_test.cpp
+    LIBS tavrinel_capture)
+endif()
+
+if(TARGET tavrinel_capture AND TARGET tavrinel_platform_fake)
+  tavrinel_add_test(NAME capture_clipboard_monitor_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/clipboard_monitor_test.cpp
+    LIBS tavrinel_capture tavrinel_platform_fake PkgConfig::SQLITE3)
+endif()
