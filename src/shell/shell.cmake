@@ -1,6 +1,11 @@
 # Start-up, managed state and the command dispatcher with its commands.
 add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sync_server_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch_at_sign_in.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/live_settings_access.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/history_import_status.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/setup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/dispatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_read_commands.cpp
@@ -8,4 +13,4 @@ add_library(tavrinel_shell STATIC
 )
 target_include_directories(tavrinel_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_shell PUBLIC
-  tavrinel_common tavrinel_json tavrinel_store tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)
+  tavrinel_common tavrinel_json tavrinel_store tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)

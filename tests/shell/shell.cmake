@@ -4,3 +4,6 @@ tavrinel_add_test(NAME shell_dispatcher_test
 tavrinel_add_test(NAME shell_clip_read_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_read_commands_test.cpp
   LIBS tavrinel_shell tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_startup_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)
