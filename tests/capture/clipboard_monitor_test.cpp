@@ -11,7 +11,6 @@
 #include "common/utf8.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
-#include "store/store_test_support.h"
 
 namespace tavrinel::capture {
 namespace {
