@@ -1,7 +1,8 @@
 // Opening connections and the start-up routine of the clip store.
 // Merge invariants: (1) survivors are chosen by favorite, then created_at, then id, all
 // descending; (2) a group's deletes run before its source-id move, so the unique index on
-// source_id never sees two rows with the same id; (3) every statement commits by itself.
+// source_id never sees two rows with the same id; (3) every statement commits by itself;
+// (4) the full-text index is in step with the table before any merge delete runs.
 #include "store/clip_database.h"
 
 #include <sys/stat.h>
@@ -237,8 +238,14 @@ Status merge_duplicate_clips(sqlite::Connection& connection) {
             group.others.push_back(id);
         }
     }
-    for (const DuplicateGroup& group : groups)
+    if (groups.empty())
+        return ok_status();
+    // The deletes fire clips_ad, whose FTS5 'delete' needs an index in step with the table;
+    // one created after the rows (an upgraded file) is not, so bring it in step first.
+    TAVRINEL_CHECK(rebuild_clip_search_index(connection));
+    for (const DuplicateGroup& group : groups) {
         TAVRINEL_CHECK(resolve_group(connection, group));
+    }
     return ok_status();
 }
 

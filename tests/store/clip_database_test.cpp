@@ -1,0 +1,271 @@
+// The database file: its place and modes, opening, the schema, the start-up routine with its
+// migrations, backfill, merge and reindex, and refusal of files that are not clip stores.
+#include "store/clip_database.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "store/clip_queries.h"
+#include "store_test_support.h"
+
+namespace tavrinel::store {
+namespace {
+
+using test_support::query_column;
+using test_support::query_one;
+using test_support::read_file;
+using test_support::run_sql;
+using test_support::sql_quote;
+using test_support::StoreTest;
+
+mode_t mode_of(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+std::string hash_of_text(std::string_view text) {
+    return compute_content_hash(
+        "text",
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                      text.size()),
+        std::nullopt);
+}
+
+TEST(ClipDatabasePath, CreatesMissingFoldersPrivatelyAndJoinsTheFileName) {
+    tavrinel::test_support::TempFolder folder;
+    const auto data = folder / "share" / "com.marrowdyne.tavrinel";
+    auto path = clip_database_path(data);
+    ASSERT_TRUE(path.ok()) << path.error();
+    EXPECT_EQ(*path, data / "tavrinel.db");
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_EQ(mode_of(data), 0700u);
+    EXPECT_EQ(mode_of(folder / "share"), 0700u);
+    // An existing folder is accepted as it is.
+    EXPECT_TRUE(clip_database_path(data).ok());
+}
+
+TEST(ClipDatabasePath, FolderUnderARegularFileGivesTheSystemMessage) {
+    tavrinel::test_support::TempFolder folder;
+    { std::ofstream(folder / "plain-file") << "keep me"; }
+    auto path = clip_database_path(folder / "plain-file" / "data");
+    ASSERT_FALSE(path.ok());
+    // The message names the part of the path that is not a folder.
+    EXPECT_EQ(path.error(), "Not a directory: " + (folder / "plain-file").string());
+    auto itself = clip_database_path(folder / "plain-file");
+    ASSERT_FALSE(itself.ok());
+    EXPECT_EQ(itself.error(), "Not a directory: " + (folder / "plain-file").string());
+    EXPECT_EQ(read_file(folder / "plain-file"), "keep me");
+}
+
+TEST(OpenClipDatabase, NewFileIsPrivateAndInWalMode) {
+    tavrinel::test_support::TempFolder folder;
+    const auto db = folder / "tavrinel.db";
+    {
+        auto connection = open_clip_database(db);
+        ASSERT_TRUE(connection.ok()) << connection.error();
+        ASSERT_TRUE(connection->execute("CREATE TABLE t(x)").ok());
+        for (const char* side : {"-wal", "-shm"}) {
+            std::filesystem::path file = db;
+            file += side;
+            if (std::filesystem::exists(file)) {
+                EXPECT_EQ(mode_of(file), 0600u) << side;
+            }
+        }
+    }
+    EXPECT_EQ(mode_of(db), 0600u);
+    EXPECT_EQ(query_one(db, "PRAGMA journal_mode"), "wal");
+}
+
+TEST(OpenClipDatabase, RefusesPathsItCannotOpen) {
+    tavrinel::test_support::TempFolder folder;
+    { std::ofstream(folder / "plain-file") << "x"; }
+    for (const auto& path : {folder / "missing" / "tavrinel.db", folder / "plain-file" / "t.db"}) {
+        auto connection = open_clip_database(path);
+        ASSERT_FALSE(connection.ok());
+        EXPECT_EQ(connection.error(), "unable to open database file");
+    }
+    auto with_nul = open_clip_database(std::filesystem::path(std::string("a\0b", 3)));
+    ASSERT_FALSE(with_nul.ok());
+    EXPECT_EQ(with_nul.error(), "The database path contains a NUL character");
+    auto not_utf8 = open_clip_database(folder / "bad\xFF.db");
+    ASSERT_FALSE(not_utf8.ok());
+    EXPECT_EQ(not_utf8.error(), "The database path is not valid UTF-8");
+}
+
+TEST(InitClipDatabase, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {
+    tavrinel::test_support::TempFolder folder;
+    const auto db = folder / "tavrinel.db";
+    const std::string content(4096, 'Z');
+    { std::ofstream(db, std::ios::binary) << content; }
+    const Status init = init_clip_database(db);
+    ASSERT_FALSE(init.ok());
+    EXPECT_EQ(init.error(), "file is not a database");
+    EXPECT_EQ(read_file(db), content);
+}
+
+class FreshDatabase : public StoreTest {};
+
+TEST_F(FreshDatabase, HasTheFullSchema) {
+    EXPECT_EQ(
+        query_column(db_, "SELECT name FROM pragma_table_info('clips') ORDER BY cid"),
+        (std::vector<std::string>{"id", "source_id", "content_type", "text_preview", "raw_data",
+                                  "rich_text_html", "is_favorite", "is_locked", "created_at",
+                                  "content_hash", "copied_from_app", "copied_from_app_icon"}));
+    EXPECT_EQ(query_column(db_,
+                           "SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                           "tbl_name = 'clips' AND sql IS NOT NULL ORDER BY name"),
+              (std::vector<std::string>{"idx_clips_created_at", "idx_clips_favorite_created_at",
+                                        "idx_clips_source_id"}));
+    EXPECT_EQ(query_column(db_,
+                           "SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                           "ORDER BY name"),
+              (std::vector<std::string>{"clips_ad", "clips_ai", "clips_au"}));
+    EXPECT_EQ(query_one(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'clips_fts'"), "1");
+    EXPECT_EQ(mode_of(db_), 0600u);
+}
+
+TEST_F(FreshDatabase, SecondStartChangesNothingButTheIndex) {
+    insert_text_row("hello there", "2024-01-01 00:00:00");
+    const auto schema = query_column(db_, "SELECT sql FROM sqlite_master ORDER BY name");
+    const auto rows = query_column(db_, "SELECT id || content_hash || created_at FROM clips");
+    ASSERT_TRUE(init_clip_database(db_).ok());
+    EXPECT_EQ(query_column(db_, "SELECT sql FROM sqlite_master ORDER BY name"), schema);
+    EXPECT_EQ(query_column(db_, "SELECT id || content_hash || created_at FROM clips"), rows);
+    EXPECT_EQ(query_one(db_, "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'hel*'"), "1");
+}
+
+TEST_F(FreshDatabase, FlagUpdatesLeaveTheIndexAndDeletesLeaveIt) {
+    const std::int64_t id = insert_text_row("indexed words", "2024-01-01 00:00:00");
+    const auto index_data = query_column(db_, "SELECT hex(block) FROM clips_fts_data ORDER BY id");
+    run_sql(db_,
+            "UPDATE clips SET is_favorite = 1, is_locked = 1 WHERE id = " + std::to_string(id));
+    EXPECT_EQ(query_column(db_, "SELECT hex(block) FROM clips_fts_data ORDER BY id"), index_data);
+    run_sql(db_, "UPDATE clips SET text_preview = text_preview WHERE id = " + std::to_string(id));
+    EXPECT_NE(query_column(db_, "SELECT hex(block) FROM clips_fts_data ORDER BY id"), index_data);
+    run_sql(db_, "DELETE FROM clips WHERE id = " + std::to_string(id));
+    EXPECT_TRUE(
+        query_column(db_, "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'indexed'").empty());
+}
+
+TEST_F(FreshDatabase, RejectsUnknownContentTypes) {
+    auto connection = open_clip_database(db_);
+    ASSERT_TRUE(connection.ok());
+    const Status insert = connection->execute(
+        "INSERT INTO clips (content_type, text_preview, raw_data) VALUES ('file', 'x', x'00')");
+    ASSERT_FALSE(insert.ok());
+    EXPECT_EQ(insert.error(), "CHECK constraint failed: content_type IN ('text', 'url', 'image')");
+}
+
+// A file written before content hashes, HTML, locks and source applications existed.
+class LegacyDatabase : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db_ = folder_ / "tavrinel.db";
+        run_sql(db_,
+                "CREATE TABLE clips ("
+                " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                " source_id TEXT,"
+                " content_type TEXT NOT NULL CHECK(content_type IN ('text', 'url', 'image')),"
+                " text_preview TEXT NOT NULL,"
+                " raw_data BLOB NOT NULL,"
+                " is_favorite INTEGER NOT NULL DEFAULT 0,"
+                " created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)");
+    }
+
+    void add(std::int64_t id, const std::string& text, bool favorite, const std::string& time,
+             const std::string& source_sql = "NULL") {
+        run_sql(db_,
+                "INSERT INTO clips (id, source_id, content_type, text_preview, raw_data, "
+                "is_favorite, created_at) VALUES (" +
+                    std::to_string(id) + ", " + source_sql + ", 'text', " + sql_quote(text) +
+                    ", CAST(" + sql_quote(text) + " AS BLOB), " + (favorite ? "1" : "0") + ", " +
+                    sql_quote(time) + ")");
+    }
+
+    std::string column_of(std::int64_t id, const std::string& column) {
+        return query_one(db_, "SELECT " + column + " FROM clips WHERE id = " + std::to_string(id));
+    }
+
+    tavrinel::test_support::TempFolder folder_;
+    std::filesystem::path db_;
+};
+
+TEST_F(LegacyDatabase, IsMigratedBackfilledAndMerged) {
+    // Favorite beats newer non-favorites.
+    add(1, "alpha", false, "2024-01-01 00:00:00");
+    add(2, "alpha", true, "2023-01-01 00:00:00");
+    add(3, "alpha", false, "2024-06-01 00:00:00", "'hist-3'");
+    // Newest wins among equals in favorite state.
+    add(4, "beta", false, "2024-01-01 00:00:00");
+    add(5, "beta", false, "2024-03-01 00:00:00");
+    // Highest id wins among equal times; the deleted row's source id moves over.
+    add(6, "gamma", false, "2024-02-02 02:02:02", "'hist-6'");
+    add(7, "gamma", false, "2024-02-02 02:02:02");
+    // The first source id in merge order is the one that moves.
+    add(8, "delta", false, "2024-05-05 00:00:00");
+    add(9, "delta", false, "2024-04-04 00:00:00", "'hist-9'");
+    add(10, "delta", false, "2024-03-03 00:00:00", "'hist-10'");
+    // A survivor keeps its own source id.
+    add(11, "eps", false, "2024-05-05 00:00:00", "'own-11'");
+    add(12, "eps", false, "2024-04-04 00:00:00", "'hist-12'");
+    add(13, "alone", false, "2024-01-01 00:00:00");
+
+    const Status init = init_clip_database(db_);
+    ASSERT_TRUE(init.ok()) << init.error();
+
+    EXPECT_EQ(query_column(db_, "SELECT id FROM clips ORDER BY id"),
+              (std::vector<std::string>{"2", "5", "7", "8", "11", "13"}));
+    EXPECT_EQ(column_of(2, "source_id"), "hist-3");
+    EXPECT_EQ(column_of(2, "is_favorite"), "1");
+    EXPECT_EQ(column_of(2, "created_at"), "2023-01-01 00:00:00");
+    EXPECT_EQ(column_of(5, "source_id"), "NULL");
+    EXPECT_EQ(column_of(7, "source_id"), "hist-6");
+    EXPECT_EQ(column_of(8, "source_id"), "hist-9");
+    EXPECT_EQ(column_of(11, "source_id"), "own-11");
+    for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{
+             {2, "alpha"}, {5, "beta"}, {7, "gamma"}, {8, "delta"}, {11, "eps"}, {13, "alone"}}) {
+        EXPECT_EQ(column_of(id, "content_hash"), hash_of_text(text)) << id;
+        EXPECT_EQ(column_of(id, "is_locked"), "0");
+        EXPECT_EQ(column_of(id, "copied_from_app"), "NULL");
+    }
+    EXPECT_EQ(query_column(db_, "SELECT name FROM pragma_table_info('clips') ORDER BY cid").size(),
+              12u);
+    // The rebuilt index finds the old rows.
+    EXPECT_EQ(query_one(db_, "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'gam*'"), "7");
+}
+
+TEST_F(LegacyDatabase, SharedSourceIdsStopStartUp) {
+    add(1, "one", false, "2024-01-01 00:00:00", "'same'");
+    add(2, "two", false, "2024-01-01 00:00:00", "'same'");
+    const Status init = init_clip_database(db_);
+    ASSERT_FALSE(init.ok());
+    EXPECT_EQ(init.error(), "UNIQUE constraint failed: clips.source_id");
+    // The columns added before the failure stay.
+    EXPECT_EQ(query_column(db_, "SELECT name FROM pragma_table_info('clips')").size(), 12u);
+}
+
+TEST_F(FreshDatabase, BackfillRefusesRawDataStoredAsTextAndChangesNothing) {
+    run_sql(db_,
+            "INSERT INTO clips (content_type, text_preview, raw_data, content_hash) "
+            "VALUES ('text', 'abc', 'abc', '')");
+    const std::string before = read_file(db_);
+    const Status init = init_clip_database(db_);
+    ASSERT_FALSE(init.ok());
+    EXPECT_EQ(init.error(), "Column raw_data (index 2) holds a TEXT value where BLOB was expected");
+    EXPECT_EQ(read_file(db_), before);
+    EXPECT_EQ(query_one(db_, "SELECT content_hash FROM clips"), "");
+}
+
+TEST_F(FreshDatabase, EnsureColumnAddsOnlyMissingColumns) {
+    auto connection = open_clip_database(db_);
+    ASSERT_TRUE(connection.ok());
+    ASSERT_TRUE(ensure_clips_column(*connection, "is_locked", "INTEGER NOT NULL DEFAULT 0").ok());
+    ASSERT_TRUE(ensure_clips_column(*connection, "extra_note", "TEXT DEFAULT 'n'").ok());
+    EXPECT_EQ(query_column(db_, "SELECT name FROM pragma_table_info('clips')").back(),
+              "extra_note");
+    EXPECT_EQ(query_column(db_, "SELECT name FROM pragma_table_info('clips')").size(), 13u);
+}
+
+}  // namespace
+}  // namespace tavrinel::store
