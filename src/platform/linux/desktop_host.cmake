@@ -1,0 +1,24 @@
+# tavrinel_linux_host: the desktop host on Linux (GTK 3 main loop, WebKitGTK view on the app
+# origin, bridge, tray, global shortcuts, single instance, autostart, dialogs, link opener).
+pkg_check_modules(TAVRINEL_HOST_GTK REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0 webkit2gtk-4.1 x11)
+find_package(nlohmann_json 3 REQUIRED)
+
+add_library(tavrinel_linux_host STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/task_pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_scripts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/session_bus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_context.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_view_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_host_app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gio_opener.cpp
+)
+target_include_directories(tavrinel_linux_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(tavrinel_linux_host
+  PUBLIC tavrinel_platform_api tavrinel_common PkgConfig::TAVRINEL_HOST_GTK nlohmann_json::nlohmann_json
+  Threads::Threads)
+
+# The application context as the host sees it (used by the program's entry and the host tests).
+# tavrinel_app is defined later in the build; the link is resolved at generation.
+add_library(tavrinel_linux_host_app_context STATIC ${CMAKE_CURRENT_LIST_DIR}/host_context_from_app.cpp)
+target_link_libraries(tavrinel_linux_host_app_context PUBLIC tavrinel_linux_host tavrinel_app)

@@ -1,0 +1,162 @@
+// WebKit context set-up: the app-origin scheme handler, page scripts for app-origin pages only,
+// and the automation hooks that hand the window "main" to a WebDriver session.
+#include "platform/linux/web_context.h"
+
+#include <cstring>
+
+#include "platform/linux/app_origin.h"
+#include "platform/linux/page_scripts.h"
+
+namespace tavrinel::platform::linux_host {
+namespace {
+
+// Web-process memory limit in MiB; the thresholds are fractions of it.
+constexpr unsigned kMemoryLimitMiB = 160;
+
+GQuark asset_error_quark() {
+    return g_quark_from_static_string("tavrinel-asset-error");
+}
+
+void add_script(WebKitUserContentManager* manager, const std::string& source) {
+    static const char* const kAllowList[] = {"tavrinel://app/*", nullptr};
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAllowList, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    char* json = jsc_value_to_json(value, 0);
+    if (json == nullptr)
+        return;
+    std::string text(json);
+    g_free(json);
+    (*static_cast<std::function<void(std::string)>*>(data))(std::move(text));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WebContext>> WebContext::create(const WebContextOptions& options,
+                                                       AssetResolver assets) {
+    std::unique_ptr<WebContext> self(new WebContext(options, std::move(assets)));
+
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, kMemoryLimitMiB);
+    webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.33);
+    webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.5);
+    webkit_website_data_manager_set_memory_pressure_settings(pressure);
+
+    WebKitWebsiteDataManager* data_manager = nullptr;
+    if (options.storage_folder) {
+        const std::string data = (*options.storage_folder / "data").string();
+        const std::string cache = (*options.storage_folder / "cache").string();
+        data_manager = webkit_website_data_manager_new(
+            "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    } else {
+        data_manager = webkit_website_data_manager_new_ephemeral();
+    }
+    self->context_ = WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                     "memory-pressure-settings", pressure, nullptr));
+    g_object_unref(data_manager);
+    webkit_memory_pressure_settings_free(pressure);
+    if (self->context_ == nullptr)
+        return fail("Failed to create the web view context.");
+
+    webkit_web_context_set_cache_model(self->context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(self->context_);
+    const std::string scheme(kAppScheme);
+    webkit_web_context_register_uri_scheme(self->context_, scheme.c_str(), on_scheme_request,
+                                           self.get(), nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+    if (options.automation) {
+        webkit_web_context_set_automation_allowed(self->context_, TRUE);
+        g_signal_connect(self->context_, "automation-started", G_CALLBACK(on_automation_started),
+                         self.get());
+    }
+    return self;
+}
+
+WebContext::~WebContext() {
+    if (context_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(context_, this);
+        g_object_unref(context_);
+    }
+}
+
+WebKitUserContentManager* WebContext::create_content_manager(
+    const std::string& window_label, std::function<void(std::string)> on_message) {
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    add_script(manager, bridge_script(window_label));
+    add_script(manager, dialog_script());
+    add_script(manager, link_opener_script());
+    add_script(manager, drag_region_script());
+    const std::string name(kBridgeHandlerName);
+    webkit_user_content_manager_register_script_message_handler(manager, name.c_str());
+    message_callbacks_.push_back(
+        std::make_unique<std::function<void(std::string)>>(std::move(on_message)));
+    const std::string signal = "script-message-received::" + name;
+    g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message),
+                     message_callbacks_.back().get());
+    return manager;
+}
+
+void WebContext::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<WebContext*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const char* raw_path = webkit_uri_scheme_request_get_path(request);
+    std::string path = raw_path != nullptr ? raw_path : "";
+    if (char* decoded = g_uri_unescape_string(path.c_str(), nullptr); decoded != nullptr) {
+        path = decoded;
+        g_free(decoded);
+    }
+    Result<HostAsset> asset = fail("asset not found: " + path);
+    if (uri != nullptr && is_app_origin_uri(uri) && self->assets_)
+        asset = self->assets_(path);
+    if (!asset.ok()) {
+        GError* error = g_error_new_literal(asset_error_quark(), 1, asset.error().c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    std::vector<unsigned char>* body = new std::vector<unsigned char>(std::move(asset->body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(),
+        [](gpointer owned) { delete static_cast<std::vector<unsigned char>*>(owned); }, body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_content_type(response, asset->mime_type.c_str());
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", asset->mime_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+void WebContext::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                       gpointer data) {
+    auto* self = static_cast<WebContext*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, self->options_.product_name.c_str());
+    webkit_application_info_set_version(info, 0, 1, 21);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
+}
+
+WebKitWebView* WebContext::on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+    auto* self = static_cast<WebContext*>(data);
+    return self->automation_view_ ? self->automation_view_() : nullptr;
+}
+
+}  // namespace tavrinel::platform::linux_host

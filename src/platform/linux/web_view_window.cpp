@@ -1,0 +1,348 @@
+// GtkWindow + WebKitWebView for one configured window: geometry, decorations, theme, focus
+// events, and the navigation policy that keeps the view on the app origin.
+#include "platform/linux/web_view_window.h"
+
+#include <gdk/gdkx.h>
+// Xlib defines Status as a macro; this file means the project's Status.
+#undef Status
+
+#include <cmath>
+
+#include "platform/linux/app_origin.h"
+
+namespace tavrinel::platform::linux_host {
+namespace {
+
+int logical(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+void set_prefer_dark(bool dark) {
+    GtkSettings* settings = gtk_settings_get_default();
+    if (settings != nullptr) {
+        g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+    }
+}
+
+GdkPixbuf* pixbuf_from(const RgbaImage& image) {
+    if (image.width == 0 || image.height == 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        return nullptr;
+    }
+    GBytes* bytes = g_bytes_new(image.pixels.data(), image.pixels.size());
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(
+        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+        static_cast<int>(image.height), static_cast<int>(image.width * 4));
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+bool is_link_click(WebKitNavigationAction* action) {
+    return webkit_navigation_action_get_navigation_type(action) ==
+           WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpec& spec,
+                                                             WebContext& web_context,
+                                                             WindowDelegate& delegate,
+                                                             const RgbaImage& icon) {
+    std::unique_ptr<WebViewWindow> self(new WebViewWindow(spec.label, delegate));
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (widget == nullptr)
+        return fail("Failed to create the window \"" + spec.label + "\".");
+    self->window_ = GTK_WINDOW(widget);
+    g_object_ref_sink(widget);
+    gtk_window_set_title(self->window_, spec.title.c_str());
+    gtk_window_set_default_size(self->window_, logical(spec.size.width), logical(spec.size.height));
+    (void)self->set_min_size(spec.min_size);
+    gtk_window_set_decorated(self->window_, spec.decorations ? TRUE : FALSE);
+    if (spec.center)
+        gtk_window_set_position(self->window_, GTK_WIN_POS_CENTER);
+    if (GdkPixbuf* pixbuf = pixbuf_from(icon); pixbuf != nullptr) {
+        gtk_window_set_icon(self->window_, pixbuf);
+        g_object_unref(pixbuf);
+    }
+    set_prefer_dark(spec.theme == Theme::Dark);
+
+    // A see-through window needs an alpha visual, which only a compositing screen gives.
+    GdkScreen* screen = gtk_widget_get_screen(widget);
+    GdkVisual* rgba = screen != nullptr ? gdk_screen_get_rgba_visual(screen) : nullptr;
+    self->transparent_ = spec.transparent && rgba != nullptr && gdk_screen_is_composited(screen);
+    if (self->transparent_) {
+        gtk_widget_set_visual(widget, rgba);
+        gtk_widget_set_app_paintable(widget, TRUE);
+    }
+
+    WebViewWindow* raw = self.get();
+    WebKitUserContentManager* content =
+        web_context.create_content_manager(spec.label, [raw](std::string message) {
+            if (raw->shows_app_origin())
+                raw->delegate_.on_page_message(*raw, std::move(message));
+        });
+    GtkWidget* view = GTK_WIDGET(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.context(), "user-content-manager", content,
+        "is-controlled-by-automation", web_context.automation() ? TRUE : FALSE, nullptr));
+    g_object_unref(content);
+    self->view_ = WEBKIT_WEB_VIEW(view);
+    WebKitSettings* settings = webkit_web_view_get_settings(self->view_);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    if (self->transparent_) {
+        const GdkRGBA clear = {0, 0, 0, 0};
+        webkit_web_view_set_background_color(self->view_, &clear);
+    }
+    gtk_container_add(GTK_CONTAINER(widget), view);
+    gtk_widget_show(view);
+
+    g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), raw);
+    g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_in), raw);
+    g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus_out), raw);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), raw);
+
+    webkit_web_view_load_uri(self->view_, app_url(spec.url).c_str());
+    if (spec.visible)
+        gtk_widget_show(widget);
+    return self;
+}
+
+WebViewWindow::~WebViewWindow() {
+    if (window_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        if (view_ != nullptr)
+            g_signal_handlers_disconnect_by_data(view_, this);
+        gtk_widget_destroy(GTK_WIDGET(window_));
+        g_object_unref(window_);
+    }
+}
+
+bool WebViewWindow::shows_app_origin() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri != nullptr && is_app_origin_uri(uri);
+}
+
+gboolean WebViewWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<WebViewWindow*>(data);
+    WindowEvent event{WindowEventKind::CloseRequested, false};
+    self->delegate_.on_window_event(*self, event);
+    // The window is never destroyed while the program runs: a close that goes through hides it.
+    if (!event.prevent_close)
+        gtk_widget_hide(GTK_WIDGET(self->window_));
+    return TRUE;
+}
+
+gboolean WebViewWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<WebViewWindow*>(data);
+    WindowEvent event{WindowEventKind::Focused, false};
+    self->delegate_.on_window_event(*self, event);
+    return FALSE;
+}
+
+gboolean WebViewWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<WebViewWindow*>(data);
+    WindowEvent event{WindowEventKind::Blurred, false};
+    self->delegate_.on_window_event(*self, event);
+    return FALSE;
+}
+
+gboolean WebViewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<WebViewWindow*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    const std::string target = uri != nullptr ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_origin_uri(target)) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    // Leaving the app origin, or a new window: refused. A clicked web link goes to the opener.
+    webkit_policy_decision_ignore(decision);
+    if (is_link_click(action) && !target.empty() && self->shows_app_origin()) {
+        self->delegate_.on_external_link(*self, target);
+    }
+    return TRUE;
+}
+
+GtkWidget* WebViewWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr;
+}
+
+GdkMonitor* WebViewWindow::monitor() const {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk_window != nullptr)
+        return gdk_display_get_monitor_at_window(display, gdk_window);
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    return primary != nullptr ? primary : gdk_display_get_monitor(display, 0);
+}
+
+Status WebViewWindow::start_dragging() {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    if (pointer == nullptr)
+        return fail("No pointer device to drag the window with.");
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
+    return ok_status();
+}
+
+Status WebViewWindow::toggle_maximize() {
+    if (gtk_window_is_maximized(window_)) {
+        gtk_window_unmaximize(window_);
+    } else {
+        gtk_window_maximize(window_);
+    }
+    return ok_status();
+}
+
+Result<bool> WebViewWindow::is_visible() {
+    return gtk_widget_get_visible(GTK_WIDGET(window_)) != 0;
+}
+
+Result<bool> WebViewWindow::is_minimized() {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk_window == nullptr)
+        return false;
+    return (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+Status WebViewWindow::show() {
+    gtk_widget_show(GTK_WIDGET(window_));
+    return ok_status();
+}
+
+Status WebViewWindow::hide() {
+    gtk_widget_hide(GTK_WIDGET(window_));
+    return ok_status();
+}
+
+Status WebViewWindow::unminimize() {
+    gtk_window_deiconify(window_);
+    return ok_status();
+}
+
+Status WebViewWindow::set_focus() {
+    GtkWidget* widget = GTK_WIDGET(window_);
+    gtk_widget_realize(widget);
+    GdkWindow* gdk_window = gtk_widget_get_window(widget);
+    const guint32 time = gdk_window != nullptr && GDK_IS_X11_WINDOW(gdk_window)
+                             ? gdk_x11_get_server_time(gdk_window)
+                             : GDK_CURRENT_TIME;
+    gtk_window_present_with_time(window_, time);
+    return ok_status();
+}
+
+Status WebViewWindow::set_decorations(bool on) {
+    gtk_window_set_decorated(window_, on ? TRUE : FALSE);
+    return ok_status();
+}
+
+Status WebViewWindow::set_always_on_top(bool on) {
+    gtk_window_set_keep_above(window_, on ? TRUE : FALSE);
+    return ok_status();
+}
+
+Status WebViewWindow::set_skip_taskbar(bool skip) {
+    gtk_window_set_skip_taskbar_hint(window_, skip ? TRUE : FALSE);
+    return ok_status();
+}
+
+Status WebViewWindow::set_min_size(LogicalSize size) {
+    GdkGeometry geometry{};
+    geometry.min_width = logical(size.width);
+    geometry.min_height = logical(size.height);
+    gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    return ok_status();
+}
+
+Status WebViewWindow::set_size(LogicalSize size) {
+    const int width = logical(size.width);
+    const int height = logical(size.height);
+    if (width <= 0 || height <= 0)
+        return fail("The window size must be positive.");
+    gtk_window_set_default_size(window_, width, height);
+    gtk_window_resize(window_, width, height);
+    return ok_status();
+}
+
+Status WebViewWindow::center() {
+    GdkMonitor* where = monitor();
+    if (where == nullptr)
+        return fail("No monitor to centre the window on.");
+    GdkRectangle area;
+    gdk_monitor_get_workarea(where, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window_, &width, &height);
+    gtk_window_move(window_, area.x + (area.width - width) / 2,
+                    area.y + (area.height - height) / 2);
+    return ok_status();
+}
+
+Status WebViewWindow::set_position(Point position) {
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    gtk_window_move(window_, position.x / scale, position.y / scale);
+    return ok_status();
+}
+
+Result<std::optional<Monitor>> WebViewWindow::current_monitor() {
+    GdkMonitor* where = monitor();
+    if (where == nullptr)
+        return std::optional<Monitor>{};
+    const int scale = gdk_monitor_get_scale_factor(where);
+    GdkRectangle bounds;
+    GdkRectangle work;
+    gdk_monitor_get_geometry(where, &bounds);
+    gdk_monitor_get_workarea(where, &work);
+    auto physical = [scale](const GdkRectangle& r) {
+        return Rect{r.x * scale, r.y * scale, (r.x + r.width) * scale, (r.y + r.height) * scale};
+    };
+    const char* model = gdk_monitor_get_model(where);
+    return std::optional<Monitor>(Monitor{model != nullptr ? model : "", physical(bounds),
+                                          physical(work), static_cast<double>(scale)});
+}
+
+Result<double> WebViewWindow::scale_factor() {
+    return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
+
+Status WebViewWindow::set_theme(Theme theme) {
+    set_prefer_dark(theme == Theme::Dark);
+    return ok_status();
+}
+
+// Backdrop materials do not exist here: the window keeps its ordinary background.
+Status WebViewWindow::clear_effects() {
+    return ok_status();
+}
+Status WebViewWindow::apply_effect(WindowEffect) {
+    return ok_status();
+}
+
+Status WebViewWindow::evaluate_script(std::string_view script) {
+    const std::string text(script);
+    webkit_web_view_evaluate_javascript(view_, text.c_str(), static_cast<gssize>(text.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    return ok_status();
+}
+
+Result<WindowHandle> WebViewWindow::native_handle() {
+    GtkWidget* widget = GTK_WIDGET(window_);
+    gtk_widget_realize(widget);
+    GdkWindow* gdk_window = gtk_widget_get_window(widget);
+    if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window)) {
+        return fail("The window has no X11 handle.");
+    }
+    return static_cast<WindowHandle>(GDK_WINDOW_XID(gdk_window));
+}
+
+}  // namespace tavrinel::platform::linux_host

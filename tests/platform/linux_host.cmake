@@ -1,0 +1,9 @@
+# Tests of the Linux desktop host, each under an Xvfb of its own.
+find_package(nlohmann_json 3 REQUIRED)
+add_library(tavrinel_linux_host_test_session STATIC ${CMAKE_CURRENT_LIST_DIR}/linux_host_session.cpp)
+target_link_libraries(tavrinel_linux_host_test_session PUBLIC Threads::Threads)
+
+tavrinel_add_test(NAME linux_host_app_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_app_test.cpp
+  LIBS tavrinel_linux_host_app_context tavrinel_test_web_assets tavrinel_linux_host_test_session
+  LABELS x11)

@@ -1,0 +1,321 @@
+// The Linux desktop host under a private Xvfb: the page from the embedded table, the invoke
+// bridge, events from other threads, the asset protocol's fallbacks and the built-in gate.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_config.h"
+#include "app/fixture_web_assets.h"
+#include "app/page_permissions.h"
+#include "linux_host_session.h"
+#include "platform/linux/gtk_host_app.h"
+#include "platform/linux/host_context_from_app.h"
+
+namespace tavrinel::platform::linux_host {
+namespace {
+
+using nlohmann::json;
+
+test::HostTestSession* session = nullptr;
+
+class SessionEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        session = new test::HostTestSession(false);
+        gtk_init(nullptr, nullptr);
+    }
+    void TearDown() override {
+        delete session;
+        session = nullptr;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+
+class RecordingOpener : public Opener {
+  public:
+    Status open_url(std::string_view url) override {
+        urls.emplace_back(url);
+        return ok_status();
+    }
+    Status reveal_item_in_dir(std::string_view path) override {
+        revealed.emplace_back(path);
+        return ok_status();
+    }
+    std::vector<std::string> urls;
+    std::vector<std::string> revealed;
+};
+
+class UnusedDialogs : public Dialogs {
+  public:
+    Status message(const std::string&, const std::string&, DialogKind) override {
+        return fail("unexpected dialog");
+    }
+    Result<bool> ask(const std::string&, const std::string&, DialogKind) override {
+        return fail("unexpected dialog");
+    }
+    Result<bool> confirm(const std::string&, const std::string&) override {
+        return fail("unexpected dialog");
+    }
+    Result<std::optional<std::string>> save_file(const FileDialogOptions&) override {
+        return fail("unexpected dialog");
+    }
+    Result<std::optional<std::string>> open_file(const FileDialogOptions&) override {
+        return fail("unexpected dialog");
+    }
+};
+
+// Runs the main loop until `done` holds; a stuck page fails the test instead of hanging it.
+bool pump_until(const std::function<bool()>& done) {
+    bool gave_up = false;
+    const guint guard = g_timeout_add_seconds(
+        120,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &gave_up);
+    while (!done() && !gave_up)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!gave_up)
+        g_source_remove(guard);
+    return !gave_up;
+}
+
+// One host with the test page; the page reports back through the command "test_report".
+class HostAppTest : public ::testing::Test {
+  protected:
+    HostAppTest()
+        : app_(HostOptions{"com.marrowdyne.tavrinel.test", {"tavrinel"}, false}, dialogs_,
+               opener_) {
+        app_.set_invoke_handler([this](InvokeRequest request) {
+            calls_.push_back(request.command);
+            const json args = json::parse(request.args_json);
+            if (request.command == "test_report") {
+                reports_.push_back(args);
+                request.responder.resolve("null");
+            } else if (request.command == "get_backend_status") {
+                page_ready_ = true;
+                request.responder.resolve(R"({"totalClips":3})");
+            } else if (request.command == "echo_later") {
+                // Answered from another thread, as async commands are.
+                std::thread([responder = request.responder, args]() mutable {
+                    responder.resolve(args.dump());
+                }).detach();
+            } else {
+                request.responder.reject("Unknown command: " + request.command);
+            }
+        });
+    }
+
+    // Runs the host with `body` as its setup; the body drives the page and then exits.
+    void run_host(const std::function<void()>& body) {
+        const app::GeneratedContext context =
+            app::create_generated_context(app::fixture_web_assets());
+        const int code = app_.run(host_context_from_app(context), [&]() -> Status {
+            EXPECT_TRUE(pump_until([&] { return page_ready_; })) << "the page never loaded";
+            if (page_ready_)
+                body();
+            app_.exit(0);
+            return ok_status();
+        });
+        EXPECT_EQ(code, 0);
+    }
+
+    // Evaluates `script` in the page and waits for the next report, which it returns.
+    json report_of(const std::string& script) {
+        const size_t before = reports_.size();
+        EXPECT_TRUE(app_.window("main")->evaluate_script(script).ok());
+        EXPECT_TRUE(pump_until([&] { return reports_.size() > before; })) << script;
+        return reports_.size() > before ? reports_[before] : json();
+    }
+
+    // Invokes `command` with `args` from the page and returns {ok, value} as the page saw it.
+    json invoke_from_page(const std::string& command, const json& args) {
+        return report_of("window.__tavrinelBridge.invoke(" + json(command).dump() + ", " +
+                         args.dump() +
+                         ").then(v => window.__tavrinelBridge.invoke('test_report', {ok: true, "
+                         "value: v}), e => window.__tavrinelBridge.invoke('test_report', {ok: "
+                         "false, value: e}));");
+    }
+
+    UnusedDialogs dialogs_;
+    RecordingOpener opener_;
+    GtkHostApp app_;
+    bool page_ready_ = false;
+    std::vector<std::string> calls_;
+    std::vector<json> reports_;
+};
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(HostAppTest, PageFromTheTableCallsTheBridgeAndGetsReplies) {
+    run_host([&] {
+        const json title = report_of(
+            "window.__tavrinelBridge.invoke('test_report', {title: document.title, href: "
+            "location.href, label: window.__tavrinelBridge.windowLabel, text: "
+            "document.getElementById('backend-status').textContent});");
+        EXPECT_EQ(title["title"], "Tavrinel");
+        EXPECT_EQ(title["href"], "tavrinel://app/index.html");
+        EXPECT_EQ(title["label"], "main");
+
+        const json reply = invoke_from_page("get_backend_status", json::object());
+        EXPECT_EQ(reply["ok"], true);
+        EXPECT_EQ(reply["value"]["totalClips"], 3);
+
+        const json bad = invoke_from_page("no_such_command", {{"x", 1}});
+        EXPECT_EQ(bad["ok"], false);
+        EXPECT_EQ(bad["value"], "Unknown command: no_such_command");
+
+        const json later =
+            invoke_from_page("echo_later", {{"text", "caf\u00e9 \"quoted\" </script>"}});
+        EXPECT_EQ(later["ok"], true);
+        EXPECT_EQ(later["value"]["text"], "caf\u00e9 \"quoted\" </script>");
+
+        const json version = invoke_from_page("builtin:app.version", json::object());
+        EXPECT_EQ(version["value"], "0.1.21");
+        const json visible = invoke_from_page("builtin:window.is_visible", json::object());
+        EXPECT_EQ(visible["value"], false);
+    });
+}
+
+TEST_F(HostAppTest, EventFromAnotherThreadReachesTheListener) {
+    run_host([&] {
+        const json listening = report_of(
+            "window.__tavrinelBridge.listen('clip-added', p => "
+            "window.__tavrinelBridge.invoke('test_report', {event: p})).then(id => "
+            "window.__tavrinelBridge.invoke('test_report', {id}));");
+        EXPECT_TRUE(listening["id"].is_number_integer());
+        const size_t before = reports_.size();
+        std::thread([this] {
+            EXPECT_TRUE(app_.emit("clip-added", R"({"id":42,"textPreview":"hi"})").ok());
+        }).join();
+        ASSERT_TRUE(pump_until([&] { return reports_.size() > before; }));
+        EXPECT_EQ(reports_[before]["event"]["id"], 42);
+        EXPECT_EQ(reports_[before]["event"]["textPreview"], "hi");
+
+        // After unlisten the page's handler no longer runs; a second listener still does.
+        const json other =
+            report_of("window.__tavrinelBridge.unlisten('clip-added', " + listening["id"].dump() +
+                      ").then(() => window.__tavrinelBridge.listen('clip-added', p => "
+                      "window.__tavrinelBridge.invoke('test_report', {second: p}))).then(id => "
+                      "window.__tavrinelBridge.invoke('test_report', {id}));");
+        ASSERT_TRUE(other["id"].is_number_integer());
+        const size_t after = reports_.size();
+        ASSERT_TRUE(app_.emit("clip-added", "7").ok());
+        ASSERT_TRUE(pump_until([&] { return reports_.size() > after; }));
+        EXPECT_EQ(reports_[after], json({{"second", 7}}));
+    });
+}
+
+TEST_F(HostAppTest, AnyAppPathIsAnsweredWithTheShell) {
+    const std::filesystem::path dist = std::filesystem::path(TAVRINEL_TEST_DATA_DIR) / "web_dist";
+    const std::string shell = file_text(dist / "index.html");
+    const std::string script = file_text(dist / "assets" / "index-fixture.js");
+    run_host([&] {
+        auto fetch = [&](const std::string& path) {
+            return report_of(
+                "fetch(" + json(path).dump() +
+                ").then(r => r.text().then(t => window.__tavrinelBridge.invoke("
+                "'test_report', {status: r.status, type: r.headers.get('Content-Type'), "
+                "text: t})), e => window.__tavrinelBridge.invoke('test_report', "
+                "{error: String(e)}));");
+        };
+        for (const char* path : {"/", "/history/unknown", "/no-such-file.js"}) {
+            const json answer = fetch(path);
+            EXPECT_EQ(answer.value("text", ""), shell) << path;
+            EXPECT_EQ(answer.value("type", ""), "text/html") << path;
+        }
+        const json bundle = fetch("/assets/index-fixture.js");
+        EXPECT_EQ(bundle.value("text", ""), script);
+        EXPECT_EQ(bundle.value("type", ""), "text/javascript");
+    });
+}
+
+TEST_F(HostAppTest, BuiltinGateRefusesOperationsAndAddressesOutsideTheGrant) {
+    run_host([&] {
+        const json close = invoke_from_page("builtin:window.close", json::object());
+        EXPECT_EQ(close["ok"], false);
+        EXPECT_EQ(close["value"], app::builtin_refusal_text("builtin:window.close"));
+
+        const json shortcut =
+            invoke_from_page("builtin:global_shortcut.register", {{"shortcut", "Alt+V"}});
+        EXPECT_EQ(shortcut["value"], app::builtin_refusal_text("builtin:global_shortcut.register"));
+
+        const json file =
+            invoke_from_page("builtin:opener.open_url", {{"url", "file:///etc/passwd"}});
+        EXPECT_EQ(file["ok"], false);
+        EXPECT_EQ(file["value"], app::url_scope_refusal_text("file:///etc/passwd"));
+
+        const json web =
+            invoke_from_page("builtin:opener.open_url", {{"url", "https://example.org/"}});
+        EXPECT_EQ(web["ok"], true);
+        const json mail =
+            invoke_from_page("builtin:opener.open_url", {{"url", "mailto:a@example.org"}});
+        EXPECT_EQ(mail["ok"], true);
+        EXPECT_EQ(opener_.urls,
+                  (std::vector<std::string>{"https://example.org/", "mailto:a@example.org"}));
+
+        // Refused calls never reached the program's command handler.
+        for (const std::string& call : calls_)
+            EXPECT_FALSE(call.starts_with("builtin:")) << call;
+    });
+}
+
+TEST_F(HostAppTest, NavigationAwayIsRefusedAndWebLinksGoToTheOpener) {
+    run_host([&] {
+        auto click_link = [&](const std::string& href, const std::string& target) {
+            const size_t before = opener_.urls.size();
+            const json placed = report_of(
+                "(() => { const a = document.createElement('a'); a.href = " + json(href).dump() +
+                "; a.target = " + json(target).dump() +
+                "; document.body.append(a); a.click(); "
+                "window.__tavrinelBridge.invoke('test_report', {href: location.href}); })();");
+            EXPECT_EQ(placed["href"], "tavrinel://app/index.html");
+            EXPECT_TRUE(pump_until([&] { return opener_.urls.size() > before; })) << href;
+        };
+        // A plain web link: the navigation is refused and the system opener gets the address.
+        click_link("https://example.org/plain", "");
+        EXPECT_EQ(opener_.urls.back(), "https://example.org/plain");
+        // A target="_blank" link goes through the link opener script.
+        click_link("https://example.org/blank", "_blank");
+        EXPECT_EQ(opener_.urls.back(), "https://example.org/blank");
+
+        // A script navigation away is refused; the link after it proves its decision was made.
+        ASSERT_TRUE(app_.window("main")
+                        ->evaluate_script("location.href = 'https://example.org/away';")
+                        .ok());
+        click_link("mailto:someone@example.org", "");
+        const json stayed = report_of(
+            "window.__tavrinelBridge.invoke('test_report', {href: location.href, opened: "
+            "window.open('tavrinel://app/x') === null});");
+        EXPECT_EQ(stayed["href"], "tavrinel://app/index.html");
+        EXPECT_EQ(stayed["opened"], true);
+        EXPECT_EQ(std::count(opener_.urls.begin(), opener_.urls.end(), "https://example.org/away"),
+                  0);
+
+        // A link to a scheme outside the opener's scope goes nowhere.
+        const json file = report_of(
+            "(() => { const a = document.createElement('a'); a.href = 'file:///etc/passwd'; "
+            "document.body.append(a); a.click(); "
+            "window.__tavrinelBridge.invoke('test_report', {href: location.href}); })();");
+        EXPECT_EQ(file["href"], "tavrinel://app/index.html");
+    });
+}
+
+}  // namespace
+}  // namespace tavrinel::platform::linux_host
