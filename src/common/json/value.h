@@ -28,21 +28,21 @@ class Value {
     using Object = std::vector<Member>;
 
     Value() = default;
-    static Value null() { return Value(); }
-    static Value boolean(bool b) { return Value(Data(std::in_place_index<1>, b)); }
-    static Value unsigned_integer(std::uint64_t u) {
-        return Value(Data(std::in_place_index<2>, u));
-    }
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+
+    static Value null();
+    static Value boolean(bool b);
+    static Value unsigned_integer(std::uint64_t u);
     // Negative values only; non-negative integers are held as unsigned.
-    static Value signed_integer(std::int64_t i) { return Value(Data(std::in_place_index<3>, i)); }
-    static Value floating(double d) { return Value(Data(std::in_place_index<4>, d)); }
-    static Value string(std::string s) { return Value(Data(std::in_place_index<5>, std::move(s))); }
-    static Value array(Array items) {
-        return Value(Data(std::in_place_index<6>, std::move(items)));
-    }
-    static Value object(Object members) {
-        return Value(Data(std::in_place_index<7>, std::move(members)));
-    }
+    static Value signed_integer(std::int64_t i);
+    static Value floating(double d);
+    static Value string(std::string s);
+    static Value array(Array items);
+    static Value object(Object members);
 
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool is_null() const { return kind() == Kind::null; }
@@ -62,7 +62,7 @@ class Value {
   private:
     using Data = std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double,
                               std::string, Array, Object>;
-    explicit Value(Data data) : data_(std::move(data)) {}
+    explicit Value(Data data);
     Data data_;
 };
 
@@ -70,6 +70,38 @@ struct Member {
     std::string name;
     Value value;
 };
+
+// Defined here, where Member is complete.
+inline Value::Value(const Value& other) = default;
+inline Value::Value(Value&& other) noexcept = default;
+inline Value& Value::operator=(const Value& other) = default;
+inline Value& Value::operator=(Value&& other) noexcept = default;
+inline Value::~Value() = default;
+inline Value::Value(Data data) : data_(std::move(data)) {}
+inline Value Value::null() {
+    return Value();
+}
+inline Value Value::boolean(bool b) {
+    return Value(Data(std::in_place_index<1>, b));
+}
+inline Value Value::unsigned_integer(std::uint64_t u) {
+    return Value(Data(std::in_place_index<2>, u));
+}
+inline Value Value::signed_integer(std::int64_t i) {
+    return Value(Data(std::in_place_index<3>, i));
+}
+inline Value Value::floating(double d) {
+    return Value(Data(std::in_place_index<4>, d));
+}
+inline Value Value::string(std::string s) {
+    return Value(Data(std::in_place_index<5>, std::move(s)));
+}
+inline Value Value::array(Array items) {
+    return Value(Data(std::in_place_index<6>, std::move(items)));
+}
+inline Value Value::object(Object members) {
+    return Value(Data(std::in_place_index<7>, std::move(members)));
+}
 
 inline const Value* Value::find(std::string_view name) const {
     if (kind() != Kind::object)
