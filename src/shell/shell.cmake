@@ -10,6 +10,7 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/commands/dispatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_read_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/command_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/settings_commands.cpp
 )
 target_include_directories(tavrinel_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_shell PUBLIC
