@@ -133,8 +133,15 @@ TEST_F(StartupTest, FirstStartLeavesTheExactDefaultSettingsFileAndShowsTheFullWi
     EXPECT_EQ(fake_.autostart.launch_args(), std::vector<std::string>{"--autostart"});
     EXPECT_TRUE(std::filesystem::exists(data_folder_ / "tavrinel.db"));
     EXPECT_TRUE(fake_.log.contains("hook.apply_full_window_mode"));
-    EXPECT_NE(fake_.app.states().find<AppState>(), nullptr);
-    EXPECT_NE(fake_.app.states().find<SyncServerState>(), nullptr);
+    auto app_state = fake_.app.states().find<AppState>();
+    auto sync_state = fake_.app.states().find<SyncServerState>();
+    ASSERT_NE(app_state, nullptr);
+    ASSERT_NE(sync_state, nullptr);
+    // One clipboard lock for both states; the sync server starts stopped and empty.
+    EXPECT_EQ(sync_state->clipboard_lock, app_state->clipboard_lock);
+    EXPECT_FALSE(*sync_state->running->lock().value());
+    EXPECT_TRUE(sync_state->token->lock().value()->empty());
+    EXPECT_FALSE(sync_state->stop->load());
 }
 
 TEST_F(StartupTest, StepsRunInTheirOrder) {
