@@ -11,5 +11,14 @@ endif()
 if(TARGET tavrinel_capture AND TARGET tavrinel_platform_fake)
   tavrinel_add_test(NAME capture_clipboard_monitor_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/clipboard_monitor_test.cpp
-    LIBS tavrinel_capture tavrinel_platform_fake PkgConfig::SQLITE3)
+    LIBS tavrinel_capture tavrinel_platform_fake)
+endif()
+
+if(TARGET tavrinel_capture AND TARGET tavrinel_platform_fake)
+  tavrinel_add_test(NAME capture_clip_restore_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_restore_test.cpp
+    LIBS tavrinel_capture tavrinel_platform_fake)
+  tavrinel_add_test(NAME capture_foreground_app_origin_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/foreground_app_origin_test.cpp
+    LIBS tavrinel_capture tavrinel_platform_fake)
 endif()
