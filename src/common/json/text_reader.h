@@ -33,7 +33,7 @@ inline constexpr int kNestingBudget = 128;
 // or byte S-1 is a line feed).
 //
 // Contract: the reader holds a view of the text; the text must outlive it. Views returned by
-// read_string() stay valid only until the next read_string() or next_member_name().
+// read_string() and next_member_name() stay valid only until the reader's next read or skip.
 class TextReader {
   public:
     explicit TextReader(std::string_view text) : text_(text) {}
