@@ -407,6 +407,51 @@ TEST_F(JsonRecords, HeldTreesFollowTheirOwnRules) {
               "unknown variant `Pending`, expected one of `pending`, `approved`, `rejected`");
 }
 
+struct FullSummary {
+    std::int64_t id = 0;
+    std::string content_type;
+    std::string text_preview;
+    bool is_favorite = false;
+    bool is_locked = false;
+    std::string created_at;
+    std::optional<std::string> thumbnail_data_url;
+    std::optional<std::string> full_text;
+};
+
+TEST(JsonRecordArrays, EightMemberSummary) {
+    auto summary =
+        record("struct SyncClipSummary", FullSummary{}, field("id", &FullSummary::id, i64()),
+               field("contentType", &FullSummary::content_type, string()),
+               field("textPreview", &FullSummary::text_preview, string()),
+               field("isFavorite", &FullSummary::is_favorite, boolean()),
+               field("isLocked", &FullSummary::is_locked, boolean()),
+               field("createdAt", &FullSummary::created_at, string()),
+               field("thumbnailDataUrl", &FullSummary::thumbnail_data_url, optional(string()),
+                     Presence::optional),
+               field("fullText", &FullSummary::full_text, optional(string()), Presence::optional));
+    std::string seven = R"([-3,"text","hi",false,true,"2026-01-01 10:00:05",null])";
+    Result<FullSummary> short_array = decode_text(seven, summary);
+    ASSERT_FALSE(short_array);
+    EXPECT_EQ(short_array.error(),
+              "invalid length 7, expected struct SyncClipSummary with 8 elements at line 1 "
+              "column " +
+                  std::to_string(seven.size()));
+    Result<FullSummary> full =
+        decode_text(R"([-3,"text","hi",false,true,"2026-01-01 10:00:05",null,null])", summary);
+    ASSERT_TRUE(full) << full.error();
+    EXPECT_EQ(full->id, -3);
+    EXPECT_TRUE(full->is_locked);
+    EXPECT_FALSE(full->thumbnail_data_url.has_value());
+    Result<FullSummary> by_name =
+        decode_text(R"({"createdAt":"t","isLocked":false,"isFavorite":true,"textPreview":"p",)"
+                    R"("contentType":"url","id":9,"Id":"ignored"})",
+                    summary);
+    ASSERT_TRUE(by_name) << by_name.error();
+    EXPECT_EQ(by_name->id, 9);
+    EXPECT_EQ(by_name->content_type, "url");
+    EXPECT_FALSE(by_name->full_text.has_value());
+}
+
 TEST(JsonArguments, OneMemberDecodedFromATree) {
     Result<Value> args =
         parse_value(R"({"id":"x","ids":[1,-2],"big":9223372036854775808,"n":null})");
