@@ -2,6 +2,7 @@
 // suppression, repeat detection and the save under the suppressed-hash lock, then retention.
 #include "capture/clipboard_monitor.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include "capture/clip_added_event.h"
@@ -152,8 +153,8 @@ void ClipboardMonitor::apply_retention_when_due() {
     last_retention_ = now();
 }
 
-void ClipboardMonitor::run() {
-    for (;;) {
+void ClipboardMonitor::run_while(const std::atomic<bool>& running) {
+    while (running.load()) {
         Poll poll = poll_once();
         if (poll.lock_poisoned) {
             std::this_thread::sleep_for(kPollInterval);
@@ -161,6 +162,12 @@ void ClipboardMonitor::run() {
             context_.clipboard->wait_for_change(poll.sequence, kPollInterval);
         }
     }
+}
+
+void ClipboardMonitor::run() {
+    const std::atomic<bool> forever{true};
+    run_while(forever);
+    std::abort();  // unreachable: the flag never clears
 }
 
 void run_clipboard_monitor(ClipboardMonitorContext context) {

@@ -2,6 +2,7 @@
 // a stored clip, announces it with "clip-added" and applies retention every 300 s.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -65,7 +66,10 @@ class ClipboardMonitor {
     };
     Poll poll_once();
 
-    // Polls forever, waiting up to kPollInterval between polls for the sequence to move.
+    // Polls while `running` holds, waiting up to kPollInterval between polls for the
+    // sequence to move; a stop is seen within one interval.
+    void run_while(const std::atomic<bool>& running);
+    // Polls forever.
     [[noreturn]] void run();
 
     const std::optional<std::string>& last_hash() const { return last_hash_; }

@@ -24,7 +24,7 @@ class X11Connection {
 
     Display* display() const { return display_; }
     int fd() const { return ConnectionNumber(display_); }
-    Window root() const { return DefaultRootWindow(display_); }
+    ::Window root() const { return DefaultRootWindow(display_); }
     Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
     // Atom names; unknown atoms come back as "".
     std::vector<std::string> atom_names(const std::vector<Atom>& atoms) const;

@@ -262,7 +262,7 @@ void X11SelectionOwner::continue_transfer(const XPropertyEvent& event) {
     found->offset += count;
     found->last_activity = Clock::now();
     if (count == 0) {  // the empty chunk that ends the transfer has been written
-        Window requestor = found->requestor;
+        ::Window requestor = found->requestor;
         transfers_.erase(found);
         forget_requestor_if_idle(requestor);
     }
@@ -270,18 +270,18 @@ void X11SelectionOwner::continue_transfer(const XPropertyEvent& event) {
 
 void X11SelectionOwner::drop_stalled_transfers() {
     auto now = Clock::now();
-    std::vector<Window> dropped;
+    std::vector<::Window> dropped;
     std::erase_if(transfers_, [&](const Transfer& transfer) {
         bool stalled = now - transfer.last_activity > kStalledTransfer;
         if (stalled)
             dropped.push_back(transfer.requestor);
         return stalled;
     });
-    for (Window requestor : dropped)
+    for (::Window requestor : dropped)
         forget_requestor_if_idle(requestor);
 }
 
-void X11SelectionOwner::forget_requestor_if_idle(Window requestor) {
+void X11SelectionOwner::forget_requestor_if_idle(::Window requestor) {
     bool busy = std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& transfer) {
         return transfer.requestor == requestor;
     });

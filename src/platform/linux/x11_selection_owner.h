@@ -53,7 +53,7 @@ class X11SelectionOwner {
         std::promise<Result<void>> done;
     };
     struct Transfer {
-        Window requestor;
+        ::Window requestor;
         Atom property;
         Atom type;
         std::shared_ptr<const std::vector<uint8_t>> bytes;
@@ -71,11 +71,11 @@ class X11SelectionOwner {
     bool serve_target(const XSelectionRequestEvent& request, Atom property);
     void continue_transfer(const XPropertyEvent& event);
     void drop_stalled_transfers();
-    void forget_requestor_if_idle(Window requestor);
+    void forget_requestor_if_idle(::Window requestor);
 
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<WakePipe> wake_;
-    Window window_;
+    ::Window window_;
     Atom clipboard_;
     Atom targets_atom_;
     Atom timestamp_atom_;

@@ -14,8 +14,8 @@ constexpr long kPropertyChunk = 1L << 20;
 
 struct RequestorWindow {
     Display* display;
-    Window window;
-    RequestorWindow(Display* d, Window root) : display(d) {
+    ::Window window;
+    RequestorWindow(Display* d, ::Window root) : display(d) {
         window = XCreateSimpleWindow(d, root, -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(d, window, PropertyChangeMask);
     }
@@ -71,7 +71,7 @@ SelectionRead X11SelectionReader::read(const std::string& target) {
     return read_locked(connection_->atom(target.c_str()));
 }
 
-bool X11SelectionReader::take_property(Window window, SelectionRead& out) {
+bool X11SelectionReader::take_property(::Window window, SelectionRead& out) {
     Display* display = connection_->display();
     out.bytes.clear();
     long offset = 0;

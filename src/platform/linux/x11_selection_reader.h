@@ -51,7 +51,7 @@ class X11SelectionReader {
                        std::chrono::milliseconds timeout);
     SelectionRead read_locked(Atom target);
     // Reads and deletes the whole property; false when it is missing.
-    bool take_property(Window window, SelectionRead& out);
+    bool take_property(::Window window, SelectionRead& out);
 
     std::unique_ptr<X11Connection> connection_;
     std::chrono::milliseconds timeout_;

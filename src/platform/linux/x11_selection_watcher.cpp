@@ -16,7 +16,7 @@ Result<std::unique_ptr<X11SelectionWatcher>> X11SelectionWatcher::create(
     }
     TAVRINEL_TRY(auto wake, WakePipe::create());
     Display* display = connection->display();
-    Window window = XCreateSimpleWindow(display, connection->root(), 0, 0, 1, 1, 0, 0, 0);
+    ::Window window = XCreateSimpleWindow(display, connection->root(), 0, 0, 1, 1, 0, 0, 0);
     XFixesSelectSelectionInput(display, window, connection->atom("CLIPBOARD"),
                                XFixesSetSelectionOwnerNotifyMask |
                                    XFixesSelectionWindowDestroyNotifyMask |

@@ -73,7 +73,7 @@ Result<std::unique_ptr<X11SourceApp>> X11SourceApp::create(const std::string& di
     return std::unique_ptr<X11SourceApp>(new X11SourceApp(std::move(connection)));
 }
 
-std::optional<std::vector<unsigned long>> X11SourceApp::cardinals(Window window,
+std::optional<std::vector<unsigned long>> X11SourceApp::cardinals(::Window window,
                                                                   const char* property, Atom type) {
     Atom actual_type = None;
     int format = 0;
@@ -101,7 +101,7 @@ ForegroundApp X11SourceApp::foreground_app() {
     auto active = cardinals(connection_->root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     if (!active || active->empty() || (*active)[0] == None)
         return app;
-    Window window = static_cast<Window>((*active)[0]);
+    ::Window window = static_cast<::Window>((*active)[0]);
 
     auto pid = cardinals(window, "_NET_WM_PID", XA_CARDINAL);
     if (pid && !pid->empty() && (*pid)[0] != 0)

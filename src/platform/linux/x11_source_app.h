@@ -29,7 +29,7 @@ class X11SourceApp final : public SourceApp {
     explicit X11SourceApp(std::unique_ptr<X11Connection> connection)
         : connection_(std::move(connection)) {}
     // The 32-bit items of a window property, or none when it is missing or of another type.
-    std::optional<std::vector<unsigned long>> cardinals(Window window, const char* property,
+    std::optional<std::vector<unsigned long>> cardinals(::Window window, const char* property,
                                                         Atom type);
 
     std::unique_ptr<X11Connection> connection_;

@@ -1,0 +1,280 @@
+// Capture end to end on a real X server (our own Xvfb): xclip and a scripted owner copy, the
+// monitor stores, "activate_clip" writes back and xclip reads it; misbehaving owners too.
+// gtest comes first: Xlib's None and Status macros would break its templates.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "capture/clip_restore.h"
+#include "capture/clipboard_monitor.h"
+#include "common/image_codec.h"
+#include "common/temp_folder.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/x11_test_display.h"
+#include "platform/x11_test_owner.h"
+#include "store/clip_database.h"
+#include "store/clip_queries.h"
+// Last: Xlib defines Status and None as macros.
+#include "platform/linux/x11_clipboard.h"
+#include "platform/linux/x11_source_app.h"
+
+namespace tavrinel::capture {
+namespace {
+
+using platform::x11::X11Clipboard;
+using platform::x11::X11SourceApp;
+using tavrinel::testing::ActiveWindowPeer;
+using tavrinel::testing::OwnerBehaviour;
+using tavrinel::testing::ScriptedOwner;
+using tavrinel::testing::XvfbDisplay;
+
+constexpr const char* kThisProgram = "capture_x11_test";
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::vector<std::uint8_t> small_png(std::uint32_t width, std::uint32_t height) {
+    DecodedImage image;
+    image.width = width;
+    image.height = height;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(i * 7), 90, 200, 255});
+    }
+    return *encode_png(image);
+}
+
+class CaptureX11Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto display = XvfbDisplay::start();
+        ASSERT_TRUE(display.ok()) << display.error();
+        xvfb_ = std::move(display).value();
+        auto clipboard = X11Clipboard::create(xvfb_->name());
+        ASSERT_TRUE(clipboard.ok()) << clipboard.error();
+        clipboard_ = std::move(clipboard).value();
+        auto source = X11SourceApp::create(xvfb_->name());
+        ASSERT_TRUE(source.ok()) << source.error();
+        source_ = std::move(source).value();
+        active_window_ = std::make_unique<ActiveWindowPeer>(xvfb_->name());
+
+        db_ = folder_ / "tavrinel.db";
+        ASSERT_TRUE(store::init_clip_database(db_).ok());
+        ClipboardMonitorContext context;
+        context.app = &fake_.app;
+        context.clipboard = clipboard_.get();
+        context.source_app = source_.get();
+        context.db_path = db_;
+        context.clipboard_lock = clipboard_lock_;
+        context.suppressed_hash = suppressed_;
+        context.settings = [] {
+            CaptureSettings settings;
+            settings.app_origin_tracking_enabled = true;
+            settings.clip_expiry_days = 7;
+            settings.clip_storage_limit = 200;
+            return Result<CaptureSettings>(settings);
+        };
+        context.default_settings = *context.settings();
+        context.log_line = [this](std::string_view line) { lines_.emplace_back(line); };
+        monitor_ = std::make_unique<ClipboardMonitor>(context);
+        monitor_->poll_once();  // the first pass, on an empty clipboard
+    }
+
+    // Returns once the clipboard has a new owner.
+    void wait_for_new_owner(std::uint32_t before) {
+        if (clipboard_->wait_for_change(before, std::chrono::seconds(30)) == before) {
+            ADD_FAILURE() << "the clipboard owner did not change";
+        }
+    }
+    void copy_with_xclip(const std::string& bytes, const std::string& target = "") {
+        std::uint32_t before = clipboard_->sequence_number();
+        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
+        if (!target.empty())
+            args.insert(args.end(), {"-t", target});
+        ASSERT_EQ(xvfb_->run(args, bytes).exit_code, 0);
+        wait_for_new_owner(before);
+    }
+    std::string paste_with_xclip(const std::string& target) {
+        auto run = xvfb_->run({"xclip", "-selection", "clipboard", "-o", "-t", target});
+        EXPECT_EQ(run.exit_code, 0);
+        return run.output;
+    }
+    ClipboardAccess access() {
+        return ClipboardAccess{db_, clipboard_.get(), clipboard_lock_.get(), suppressed_.get()};
+    }
+    std::vector<store::ClipListItem> rows() {
+        auto list = store::list_clips(db_, store::ListClipsOptions{});
+        EXPECT_TRUE(list.ok());
+        return list.ok() ? *list : std::vector<store::ClipListItem>{};
+    }
+    store::StoredClip newest() {
+        auto list = rows();
+        EXPECT_FALSE(list.empty());
+        auto clip = store::load_clip_by_id(db_, list.empty() ? 0 : list[0].id);
+        EXPECT_TRUE(clip.ok());
+        return clip.ok() ? *clip : store::StoredClip{};
+    }
+    std::size_t clip_added_count() { return fake_.app.emitted_named("clip-added").size(); }
+
+    std::unique_ptr<XvfbDisplay> xvfb_;
+    std::unique_ptr<X11Clipboard> clipboard_;
+    std::unique_ptr<X11SourceApp> source_;
+    std::unique_ptr<ActiveWindowPeer> active_window_;
+    tavrinel::test_support::TempFolder folder_;
+    std::filesystem::path db_;
+    platform::fake::FakePlatform fake_;
+    SharedClipboard clipboard_lock_ = std::make_shared<ClipboardLock>();
+    SharedSuppressedHash suppressed_ = std::make_shared<SuppressedHashCell>();
+    std::vector<std::string> lines_;
+    std::unique_ptr<ClipboardMonitor> monitor_;
+};
+
+TEST_F(CaptureX11Test, TextCopiedByXclipIsStoredWithItsSource) {
+    const std::string text = "Copied by xclip,\n  caf\xC3\xA9\n";
+    copy_with_xclip(text);
+    monitor_->poll_once();
+    store::StoredClip clip = newest();
+    EXPECT_EQ(clip.content_type, "text");
+    EXPECT_EQ(clip.text_preview, "Copied by xclip, caf\xC3\xA9");
+    EXPECT_EQ(clip.raw_data, bytes_of(text));
+    EXPECT_EQ(clip.rich_text_html, std::nullopt);
+    EXPECT_EQ(clip.content_hash, store::compute_content_hash("text", bytes_of(text), std::nullopt));
+    EXPECT_EQ(clip.copied_from_app, kThisProgram);
+    auto events = fake_.app.emitted_named("clip-added");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(events[0].payload_json)["id"], clip.id);
+}
+
+TEST_F(CaptureX11Test, TextWithHtmlIsStoredWithItsFragment) {
+    const std::string html = "<meta charset=\"utf-8\"><b>Bold</b> words";
+    std::uint32_t before = clipboard_->sequence_number();
+    ScriptedOwner owner(xvfb_->name(), {{"UTF8_STRING", "Bold words"}, {"text/html", html}},
+                        OwnerBehaviour::kServe);
+    ASSERT_TRUE(owner.owns());
+    wait_for_new_owner(before);
+    monitor_->poll_once();
+    store::StoredClip clip = newest();
+    EXPECT_EQ(clip.text_preview, "Bold words");
+    EXPECT_EQ(clip.rich_text_html, html);
+    EXPECT_EQ(clip.content_hash, store::compute_content_hash("text", bytes_of("Bold words"), html));
+}
+
+TEST_F(CaptureX11Test, PngCopiedByXclipIsStored) {
+    std::vector<std::uint8_t> png = small_png(5, 4);
+    copy_with_xclip(std::string(png.begin(), png.end()), "image/png");
+    monitor_->poll_once();
+    store::StoredClip clip = newest();
+    EXPECT_EQ(clip.content_type, "image");
+    EXPECT_EQ(clip.text_preview, "Image 5x4");
+    EXPECT_EQ(clip.raw_data, png);  // the same picture encodes to the same bytes
+    EXPECT_EQ(clip.content_hash, store::compute_content_hash("image", png, std::nullopt));
+    EXPECT_EQ(clip.copied_from_app, kThisProgram);
+}
+
+TEST_F(CaptureX11Test, ActivateClipOfEachTypeIsReadBackByXclipAndNotStoredAgain) {
+    struct Case {
+        const char* why;
+        std::function<void()> copy;
+        std::string target;
+        std::string expected;
+        std::string reply;
+    };
+    std::vector<std::uint8_t> png = small_png(3, 3);
+    std::string html = "<i>leaning</i> text";
+    const Case cases[] = {
+        {"text", [&] { copy_with_xclip("plain text back"); }, "UTF8_STRING", "plain text back",
+         "Text copied back to the clipboard."},
+        {"link", [&] { copy_with_xclip("https://example.com/back"); }, "UTF8_STRING",
+         "https://example.com/back", "Link copied back to the clipboard."},
+        {"html",
+         [&] {
+             std::uint32_t before = clipboard_->sequence_number();
+             ScriptedOwner owner(xvfb_->name(),
+                                 {{"UTF8_STRING", "leaning text"}, {"text/html", html}},
+                                 OwnerBehaviour::kServe);
+             wait_for_new_owner(before);
+             monitor_->poll_once();
+         },
+         "text/html", html, "Text copied back to the clipboard."},
+        {"image", [&] { copy_with_xclip(std::string(png.begin(), png.end()), "image/png"); },
+         "image/png", std::string(png.begin(), png.end()), "Image copied back to the clipboard."},
+    };
+    for (const Case& c : cases) {
+        c.copy();
+        monitor_->poll_once();
+        std::int64_t id = rows()[0].id;
+        std::size_t row_count = rows().size();
+        std::size_t events = clip_added_count();
+        copy_with_xclip(std::string("in between, before the ") + c.why);
+        monitor_->poll_once();
+
+        std::uint32_t before = clipboard_->sequence_number();
+        auto reply = activate_clip(fake_.app, fake_.system_history, access(), id);
+        ASSERT_TRUE(reply.ok()) << c.why << ": " << reply.error();
+        EXPECT_EQ(*reply, c.reply) << c.why;
+        EXPECT_TRUE(paste_with_xclip(c.target) == c.expected) << c.why;
+
+        wait_for_new_owner(before);
+        monitor_->poll_once();
+        EXPECT_EQ(**suppressed_->lock(), std::nullopt) << c.why;
+        EXPECT_EQ(rows().size(), row_count + 1) << c.why;  // only the copy in between
+        EXPECT_EQ(clip_added_count(), events + 1) << c.why;
+    }
+}
+
+TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
+    copy_with_xclip("kept safe");
+    monitor_->poll_once();
+    ASSERT_EQ(rows().size(), 1u);
+
+    copy_with_xclip("this is not a PNG", "image/png");
+    monitor_->poll_once();
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0], "Clipboard read failed: " +
+                             decode_image_rgba8(bytes_of("this is not a PNG")).error());
+
+    {
+        lines_.clear();
+        std::uint32_t before = clipboard_->sequence_number();
+        ScriptedOwner owner(xvfb_->name(), {{"UTF8_STRING", std::string(4000, 'z')}},
+                            OwnerBehaviour::kTruncatedIncr);
+        wait_for_new_owner(before);
+        monitor_->poll_once();
+        EXPECT_EQ(lines_, std::vector<std::string>{
+                              "Clipboard read failed: The clipboard owner stopped sending data "
+                              "before the transfer was complete."});
+    }
+    {
+        lines_.clear();
+        std::uint32_t before = clipboard_->sequence_number();
+        ScriptedOwner owner(xvfb_->name(), {{"UTF8_STRING", "never"}},
+                            OwnerBehaviour::kNeverAnswer);
+        wait_for_new_owner(before);
+        monitor_->poll_once();
+        EXPECT_TRUE(lines_.empty());  // occupied: retried silently
+        EXPECT_NE(monitor_->last_sequence(), clipboard_->sequence_number());
+    }
+
+    copy_with_xclip("still capturing");
+    monitor_->poll_once();
+    auto list = rows();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].text_preview, "still capturing");
+    EXPECT_EQ(list[1].text_preview, "kept safe");
+}
+
+TEST_F(CaptureX11Test, FiftyMegabytesOfTextAreStored) {
+    std::string text(50 * 1024 * 1024, 'w');
+    for (std::size_t i = 7; i < text.size(); i += 8)
+        text[i] = ' ';
+    copy_with_xclip(text);
+    monitor_->poll_once();
+    EXPECT_TRUE(lines_.empty());
+    store::StoredClip clip = newest();
+    EXPECT_EQ(clip.raw_data.size(), text.size());
+    EXPECT_EQ(clip.text_preview.size(), 223u);
+    EXPECT_TRUE(clip.text_preview.ends_with("..."));
+}
+
+}  // namespace
+}  // namespace tavrinel::capture
