@@ -7,3 +7,13 @@ tavrinel_add_test(NAME linux_host_app_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_app_test.cpp
   LIBS tavrinel_linux_host_app_context tavrinel_test_web_assets tavrinel_linux_host_test_session
   LABELS x11)
+tavrinel_add_test(NAME linux_host_single_instance_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_single_instance_test.cpp
+  LIBS tavrinel_linux_host tavrinel_linux_host_test_session)
+tavrinel_add_test(NAME linux_host_autostart_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_autostart_test.cpp
+  LIBS tavrinel_linux_host)
+tavrinel_add_test(NAME linux_host_shortcuts_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_shortcuts_test.cpp
+  LIBS tavrinel_linux_host tavrinel_linux_host_test_session
+  LABELS x11)

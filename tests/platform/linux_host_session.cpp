@@ -125,6 +125,10 @@ pid_t HostTestSession::spawn(const std::vector<std::string>& argv) const {
     return spawn_with(argv, nullptr);
 }
 
+pid_t HostTestSession::spawn_detached(const std::vector<std::string>& argv) {
+    return spawn_with(argv, nullptr);
+}
+
 int HostTestSession::run(const std::vector<std::string>& argv) const {
     return wait_for_exit(spawn(argv));
 }

@@ -28,6 +28,8 @@ class HostTestSession {
     int run(const std::vector<std::string>& argv) const;
     // Starts a program with this session's environment; returns its process id.
     pid_t spawn(const std::vector<std::string>& argv) const;
+    // Starts a program with the current environment, without a session.
+    static pid_t spawn_detached(const std::vector<std::string>& argv);
 
   private:
     std::filesystem::path root_;

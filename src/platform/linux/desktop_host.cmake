@@ -1,6 +1,7 @@
 # tavrinel_linux_host: the desktop host on Linux (GTK 3 main loop, WebKitGTK view on the app
 # origin, bridge, tray, global shortcuts, single instance, autostart, dialogs, link opener).
-pkg_check_modules(TAVRINEL_HOST_GTK REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0 webkit2gtk-4.1 x11)
+pkg_check_modules(TAVRINEL_HOST_GTK REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0 webkit2gtk-4.1 x11
+  ayatana-appindicator3-0.1)
 find_package(nlohmann_json 3 REQUIRED)
 
 add_library(tavrinel_linux_host STATIC
@@ -12,11 +13,17 @@ add_library(tavrinel_linux_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gtk_host_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gio_opener.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_tray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/socket_single_instance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xdg_autostart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11_global_shortcuts.cpp
 )
 target_include_directories(tavrinel_linux_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_linux_host
   PUBLIC tavrinel_platform_api tavrinel_common PkgConfig::TAVRINEL_HOST_GTK nlohmann_json::nlohmann_json
-  Threads::Threads)
+  Threads::Threads
+  # X11Connection (one error hook for all of the backend's own X connections).
+  PRIVATE tavrinel_linux_clipboard)
 
 # The application context as the host sees it (used by the program's entry and the host tests).
 # tavrinel_app is defined later in the build; the link is resolved at generation.
