@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-namespace tavrinel::shell {
+namespace tavrinel::shell::windows {
 namespace {
 
 constexpr MonitorArea kFullHd{0, 0, 1920, 1080, 1};
@@ -108,4 +108,4 @@ TEST(RoundToPixel, RoundsHalvesAwayFromZeroAndClampsToInt32) {
 }
 
 }  // namespace
-}  // namespace tavrinel::shell
+}  // namespace tavrinel::shell::windows

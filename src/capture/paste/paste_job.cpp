@@ -12,7 +12,8 @@ namespace tavrinel::capture::paste {
 namespace {
 
 void focus_target(platform::Desktop& desktop, platform::WindowHandle target) {
-    if (desktop.is_minimized(target)) desktop.restore(target);
+    if (desktop.is_minimized(target))
+        desktop.restore(target);
     desktop.bring_to_top(target);
     desktop.set_foreground(target);
 }
@@ -21,8 +22,10 @@ void type_text(platform::KeyInput& keys, const std::string& text) {
     const std::u16string units = utf16_units(normalize_line_ends_for_typing(text));
     const std::vector<std::u16string_view> batches = typing_batches(units);
     for (std::size_t i = 0; i < batches.size(); ++i) {
-        if (i > 0) std::this_thread::sleep_for(kBetweenBatchesDelay);
-        if (keys.type_units(batches[i]) < 2 * batches[i].size()) return;
+        if (i > 0)
+            std::this_thread::sleep_for(kBetweenBatchesDelay);
+        if (keys.type_units(batches[i]) < 2 * batches[i].size())
+            return;
     }
 }
 
@@ -42,14 +45,17 @@ void start_worker(const PasteServices& services, PasteTurns::Turn turn, PasteJob
 
 Result<platform::WindowHandle> check_previous_window(platform::Desktop& desktop,
                                                      std::optional<platform::WindowHandle> window) {
-    if (!window || *window == 0) return fail(kNoPreviousWindowMessage);
-    if (!desktop.is_window(*window)) return fail(kPreviousWindowGoneMessage);
+    if (!window || *window == 0)
+        return fail(kNoPreviousWindowMessage);
+    if (!desktop.is_window(*window))
+        return fail(kPreviousWindowGoneMessage);
     return *window;
 }
 
 void run_paste_job(const PasteServices& services, PasteJob job, PasteTurns::Turn turn) {
     std::this_thread::sleep_for(kBeforeFocusDelay);
-    if (!check_previous_window(services.desktop, job.target_window).ok()) return;
+    if (!check_previous_window(services.desktop, job.target_window).ok())
+        return;
     focus_target(services.desktop, job.target_window);
     std::this_thread::sleep_for(kAfterFocusDelay);
     if (job.text) {
@@ -74,8 +80,9 @@ void queue_clipboard_paste(const PasteServices& services, PasteTurns::Turn turn,
 void queue_direct_typing(const PasteServices& services, PasteTurns::Turn turn,
                          platform::WindowHandle target, bool keep_window_open, std::string text,
                          std::function<void()> reshow_main_window) {
-    start_worker(services, std::move(turn),
-                 PasteJob{std::move(text), target, keep_window_open, std::move(reshow_main_window)});
+    start_worker(
+        services, std::move(turn),
+        PasteJob{std::move(text), target, keep_window_open, std::move(reshow_main_window)});
 }
 
 }  // namespace tavrinel::capture::paste

@@ -8,8 +8,10 @@ std::string paste_clip_reply(PasteWay way, std::string_view content_type) {
     const bool image = content_type == "image";
     switch (way) {
         case PasteWay::ClipboardStored:
-            if (link) return "Link pasted back into the previous app.";
-            if (image) return "Image pasted back into the previous app.";
+            if (link)
+                return "Link pasted back into the previous app.";
+            if (image)
+                return "Image pasted back into the previous app.";
             return "Text pasted back into the previous app.";
         case PasteWay::ClipboardPlain:
             return link ? "Link pasted as plain text into the previous app."

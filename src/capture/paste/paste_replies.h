@@ -7,10 +7,10 @@
 namespace tavrinel::capture::paste {
 
 enum class PasteWay {
-    ClipboardStored,  // the stored form went by the clipboard
-    ClipboardPlain,   // the plain text went by the clipboard
-    Typed,            // the text was typed directly
-    LargeByClipboard, // direct typing was asked for but the text was too long
+    ClipboardStored,   // the stored form went by the clipboard
+    ClipboardPlain,    // the plain text went by the clipboard
+    Typed,             // the text was typed directly
+    LargeByClipboard,  // direct typing was asked for but the text was too long
 };
 
 std::string paste_clip_reply(PasteWay way, std::string_view content_type);

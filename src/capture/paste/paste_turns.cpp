@@ -5,7 +5,8 @@
 namespace tavrinel::capture::paste {
 
 void PasteTurns::Turn::release() {
-    if (owner_ == nullptr) return;
+    if (owner_ == nullptr)
+        return;
     {
         std::lock_guard<std::mutex> held(owner_->mutex_);
         ++owner_->serving_;

@@ -11,10 +11,10 @@
 namespace tavrinel::capture::paste {
 
 class PasteTurns {
-public:
+  public:
     // A held turn; released when destroyed. Movable.
     class Turn {
-    public:
+      public:
         Turn(Turn&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
         Turn& operator=(Turn&&) = delete;
         Turn(const Turn&) = delete;
@@ -22,7 +22,7 @@ public:
         ~Turn() { release(); }
         void release();
 
-    private:
+      private:
         friend class PasteTurns;
         explicit Turn(PasteTurns* owner) : owner_(owner) {}
         PasteTurns* owner_;
@@ -33,7 +33,7 @@ public:
     // Blocks until no turn is held or waiting.
     void wait_until_idle();
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::uint64_t next_ticket_ = 0;

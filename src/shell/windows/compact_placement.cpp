@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tavrinel::shell {
+namespace tavrinel::shell::windows {
 
 bool monitor_contains(const MonitorArea& monitor, ScreenPoint point) {
     return monitor.left <= point.x && point.x < monitor.left + monitor.width &&
@@ -73,4 +73,4 @@ std::int32_t round_to_pixel(double value) {
     return static_cast<std::int32_t>(std::clamp(rounded, lowest, highest));
 }
 
-}  // namespace tavrinel::shell
+}  // namespace tavrinel::shell::windows

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace tavrinel::shell {
+namespace tavrinel::shell::windows {
 
 // A screen point in physical pixels.
 struct ScreenPoint {
@@ -48,4 +48,4 @@ ScreenPoint compact_position_in_corner(const MonitorArea& monitor);
 // Rounds half away from zero and clamps to the signed 32-bit range; not-a-number gives 0.
 std::int32_t round_to_pixel(double value);
 
-}  // namespace tavrinel::shell
+}  // namespace tavrinel::shell::windows
