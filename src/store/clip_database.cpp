@@ -203,15 +203,18 @@ Status backfill_content_hashes(sqlite::Connection& connection) {
 }
 
 Status merge_duplicate_clips(sqlite::Connection& connection) {
-    // The rows are read whole before any change, so that deletes never run under an open
-    // cursor of the same table.
+    // Only hashes held by more than one row are read (a covering scan of the hash index finds
+    // them), in the order that picks each group's survivor first. The rows are read whole
+    // before any change, so that deletes never run under an open cursor of the same table.
     std::vector<DuplicateGroup> groups;
     {
-        TAVRINEL_TRY(sqlite::Statement select,
-                     connection.prepare("SELECT id, content_hash, source_id FROM clips "
-                                        "WHERE content_hash <> '' "
-                                        "ORDER BY content_hash, is_favorite DESC, "
-                                        "created_at DESC, id DESC"));
+        TAVRINEL_TRY(
+            sqlite::Statement select,
+            connection.prepare(
+                "SELECT id, content_hash, source_id FROM clips "
+                "WHERE content_hash <> '' AND content_hash IN (SELECT content_hash FROM "
+                "clips WHERE content_hash <> '' GROUP BY content_hash HAVING COUNT(*) > 1) "
+                "ORDER BY content_hash, is_favorite DESC, created_at DESC, id DESC"));
         while (true) {
             TAVRINEL_TRY(const bool row, select.step());
             if (!row)
@@ -262,6 +265,10 @@ Status init_clip_database(const std::filesystem::path& path) {
     TAVRINEL_CHECK(connection.execute(
         "CREATE UNIQUE INDEX IF NOT EXISTS idx_clips_source_id ON clips(source_id) "
         "WHERE source_id IS NOT NULL"));
+    // Serves the save's lookup by hash (and the merge's order) without a scan of the table.
+    TAVRINEL_CHECK(connection.execute(
+        "CREATE INDEX IF NOT EXISTS idx_clips_content_hash ON clips(content_hash, "
+        "is_favorite DESC, created_at DESC)"));
     TAVRINEL_CHECK(backfill_content_hashes(connection));
     TAVRINEL_CHECK(merge_duplicate_clips(connection));
     return rebuild_clip_search_index(connection);

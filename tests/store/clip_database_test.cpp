@@ -115,8 +115,8 @@ TEST_F(FreshDatabase, HasTheFullSchema) {
     EXPECT_EQ(query_column(db_,
                            "SELECT name FROM sqlite_master WHERE type = 'index' AND "
                            "tbl_name = 'clips' AND sql IS NOT NULL ORDER BY name"),
-              (std::vector<std::string>{"idx_clips_created_at", "idx_clips_favorite_created_at",
-                                        "idx_clips_source_id"}));
+              (std::vector<std::string>{"idx_clips_content_hash", "idx_clips_created_at",
+                                        "idx_clips_favorite_created_at", "idx_clips_source_id"}));
     EXPECT_EQ(query_column(db_,
                            "SELECT name FROM sqlite_master WHERE type = 'trigger' "
                            "ORDER BY name"),
