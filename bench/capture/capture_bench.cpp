@@ -1,0 +1,242 @@
+// Capture speed on a real X server: copy-to-row latency, the share of rapid copies stored,
+// the monitor's idle CPU and a 4K screenshot, each with the monitor thread running as shipped.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "capture/clipboard_monitor.h"
+#include "common/image_codec.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/x11_test_display.h"
+#include "store/clip_database.h"
+#include "store/clip_queries.h"
+// Last: Xlib defines Status and None as macros.
+#include "platform/linux/x11_clipboard.h"
+#include "platform/linux/x11_source_app.h"
+
+namespace tavrinel::capture {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A temporary folder removed with its contents.
+class BenchFolder {
+  public:
+    BenchFolder() {
+        std::string pattern = std::filesystem::temp_directory_path() / "tavrinel-bench-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    std::filesystem::path operator/(const char* name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+double milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One Xvfb, the X11 backend, a fresh database and the monitor on its own thread.
+class CaptureRig {
+  public:
+    bool start() {
+        auto display = tavrinel::testing::XvfbDisplay::start();
+        if (!display.ok())
+            return false;
+        xvfb_ = std::move(display).value();
+        auto clipboard = platform::x11::X11Clipboard::create(xvfb_->name());
+        auto source = platform::x11::X11SourceApp::create(xvfb_->name());
+        if (!clipboard.ok() || !source.ok())
+            return false;
+        clipboard_ = std::move(clipboard).value();
+        source_ = std::move(source).value();
+        db_ = folder_ / "tavrinel.db";
+        if (!store::init_clip_database(db_).ok())
+            return false;
+        ClipboardMonitorContext context;
+        context.app = &fake_.app;
+        context.clipboard = clipboard_.get();
+        context.source_app = source_.get();
+        context.db_path = db_;
+        context.clipboard_lock = std::make_shared<ClipboardLock>();
+        context.suppressed_hash = std::make_shared<SuppressedHashCell>();
+        context.settings = [] {
+            CaptureSettings settings;
+            settings.app_origin_tracking_enabled = true;
+            settings.clip_storage_limit = 0;
+            return Result<CaptureSettings>(settings);
+        };
+        context.default_settings = *context.settings();
+        monitor_ = std::make_unique<ClipboardMonitor>(context);
+        monitor_->poll_once();  // the first pass
+        thread_ = std::thread([this] { monitor_->run_while(running_); });
+        return true;
+    }
+    ~CaptureRig() {
+        running_ = false;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void copy(const std::string& bytes, const std::string& target = "") {
+        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
+        if (!target.empty())
+            args.insert(args.end(), {"-t", target});
+        xvfb_->run(args, bytes);
+    }
+    std::size_t events() { return fake_.app.emitted_named("clip-added").size(); }
+    // Waits until `count` events have been sent or `limit` passes; the time it ended.
+    Clock::time_point wait_for_events(std::size_t count, Clock::duration limit) {
+        auto deadline = Clock::now() + limit;
+        while (events() < count && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return Clock::now();
+    }
+    std::size_t rows() {
+        auto count = store::count_clips(db_);
+        return count.ok() ? static_cast<std::size_t>(*count) : 0;
+    }
+
+  private:
+    std::unique_ptr<tavrinel::testing::XvfbDisplay> xvfb_;
+    std::unique_ptr<platform::x11::X11Clipboard> clipboard_;
+    std::unique_ptr<platform::x11::X11SourceApp> source_;
+    BenchFolder folder_;
+    std::filesystem::path db_;
+    platform::fake::FakePlatform fake_;
+    std::unique_ptr<ClipboardMonitor> monitor_;
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+// From starting xclip to the row and its "clip-added" event; xclip's own start-up is inside.
+void BM_CopyToRowLatency(benchmark::State& state) {
+    CaptureRig rig;
+    if (!rig.start()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    std::vector<double> samples;
+    std::vector<double> xclip_runs;
+    for (auto _ : state) {
+        for (int i = 0; i < 30; ++i) {
+            std::size_t before = rig.events();
+            auto start = Clock::now();
+            rig.copy("latency sample " + std::to_string(i));
+            xclip_runs.push_back(milliseconds(Clock::now() - start));
+            auto end = rig.wait_for_events(before + 1, std::chrono::seconds(5));
+            samples.push_back(milliseconds(end - start));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
+    state.counters["max_ms"] = samples.back();
+    // How long xclip itself took to start, read its input and fork: part of every sample.
+    std::sort(xclip_runs.begin(), xclip_runs.end());
+    state.counters["xclip_median_ms"] = xclip_runs[xclip_runs.size() / 2];
+}
+BENCHMARK(BM_CopyToRowLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 200 distinct copies started 50 ms apart; the share that became rows.
+void BM_RapidCopiesStored(benchmark::State& state) {
+    CaptureRig rig;
+    if (!rig.start()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    constexpr int kCopies = 200;
+    for (auto _ : state) {
+        auto next = Clock::now();
+        for (int i = 0; i < kCopies; ++i) {
+            std::this_thread::sleep_until(next);
+            rig.copy("rapid copy number " + std::to_string(i));
+            next += std::chrono::milliseconds(50);
+        }
+        rig.wait_for_events(kCopies, std::chrono::seconds(3));
+    }
+    state.counters["stored_fraction"] = static_cast<double>(rig.rows()) / kCopies;
+}
+BENCHMARK(BM_RapidCopiesStored)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU used by the whole process (monitor, watcher and owner threads) while nothing is copied.
+void BM_IdleCpu(benchmark::State& state) {
+    CaptureRig rig;
+    if (!rig.start()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    double share = 0;
+    for (auto _ : state) {
+        timespec cpu_start{};
+        timespec cpu_end{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_start);
+        auto wall_start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
+        double cpu =
+            (cpu_end.tv_sec - cpu_start.tv_sec) + (cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e9;
+        double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
+        share = 100.0 * cpu / wall;
+    }
+    state.counters["cpu_percent_of_core"] = share;
+}
+BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 3840x2160 RGBA screenshot copied as image/png, from starting xclip to its row.
+void BM_Screenshot4K(benchmark::State& state) {
+    CaptureRig rig;
+    if (!rig.start()) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    DecodedImage image;
+    image.width = 3840;
+    image.height = 2160;
+    image.pixels.resize(std::size_t{image.width} * image.height * 4);
+    std::mt19937 noise(5);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            std::uint8_t* p = &image.pixels[(std::size_t{y} * image.width + x) * 4];
+            // Flat panels with text-like speckles, as a desktop screenshot has.
+            bool speckle = (noise() % 16) == 0;
+            p[0] = speckle ? static_cast<std::uint8_t>(noise()) : static_cast<std::uint8_t>(x / 15);
+            p[1] = static_cast<std::uint8_t>(y / 9);
+            p[2] = static_cast<std::uint8_t>((x + y) / 24);
+            p[3] = 255;
+        }
+    }
+    auto png = encode_png(image);
+    std::string bytes(png->begin(), png->end());
+    double elapsed = 0;
+    for (auto _ : state) {
+        std::size_t before = rig.events();
+        auto start = Clock::now();
+        rig.copy(bytes, "image/png");
+        auto end = rig.wait_for_events(before + 1, std::chrono::seconds(30));
+        elapsed = milliseconds(end - start);
+    }
+    state.counters["png_mib"] = static_cast<double>(bytes.size()) / (1024 * 1024);
+    state.counters["stored_ms"] = elapsed;
+    state.counters["stored"] = static_cast<double>(rig.rows());
+}
+BENCHMARK(BM_Screenshot4K)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tavrinel::capture
+
+BENCHMARK_MAIN();
