@@ -160,8 +160,9 @@ Result<int> Statement::column_index(std::string_view name) const {
 
 Error Statement::type_error(int index, int actual, int expected) const {
     return fail("Column " + std::string(sqlite3_column_name(stmt_, index)) + " (index " +
-                std::to_string(index) + ") holds a " + std::string(storage_class_name(actual)) +
-                " value where " + std::string(storage_class_name(expected)) + " was expected");
+                std::to_string(index) + ") holds a value of storage class " +
+                std::string(storage_class_name(actual)) + " where " +
+                std::string(storage_class_name(expected)) + " was expected");
 }
 
 Result<std::int64_t> Statement::read_int64(std::string_view name) const {

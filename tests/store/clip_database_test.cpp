@@ -252,7 +252,9 @@ TEST_F(FreshDatabase, BackfillRefusesRawDataStoredAsTextAndChangesNothing) {
     const std::string before = read_file(db_);
     const Status init = init_clip_database(db_);
     ASSERT_FALSE(init.ok());
-    EXPECT_EQ(init.error(), "Column raw_data (index 2) holds a TEXT value where BLOB was expected");
+    EXPECT_EQ(
+        init.error(),
+        "Column raw_data (index 2) holds a value of storage class TEXT where BLOB was expected");
     EXPECT_EQ(read_file(db_), before);
     EXPECT_EQ(query_one(db_, "SELECT content_hash FROM clips"), "");
 }

@@ -276,13 +276,17 @@ TEST_F(ClipQueries, RowsOfTheWrongStorageClassFailWithoutChangingTheFile) {
 
     auto load = load_clip_by_id(db_, 2);
     ASSERT_FALSE(load.ok());
-    EXPECT_EQ(load.error(), "Column raw_data (index 4) holds a TEXT value where BLOB was expected");
+    EXPECT_EQ(
+        load.error(),
+        "Column raw_data (index 4) holds a value of storage class TEXT where BLOB was expected");
     auto list = list_clips(db_, {});
     ASSERT_FALSE(list.ok());
-    EXPECT_EQ(list.error(),
-              "Column created_at (index 5) holds a BLOB value where TEXT was expected");
-    EXPECT_EQ(get_clip_detail(db_, 3).error(),
-              "Column created_at (index 8) holds a BLOB value where TEXT was expected");
+    EXPECT_EQ(
+        list.error(),
+        "Column created_at (index 5) holds a value of storage class BLOB where TEXT was expected");
+    EXPECT_EQ(
+        get_clip_detail(db_, 3).error(),
+        "Column created_at (index 8) holds a value of storage class BLOB where TEXT was expected");
     EXPECT_EQ(read_file(db_), before);
     EXPECT_EQ(*count_clips(db_), 3);
 }

@@ -1,0 +1,102 @@
+// The SQLite wrapper: transactions that roll back unless committed, SQLite's messages passed
+// through, and strict reads by column name.
+#include "store/sqlite_db.h"
+
+#include <gtest/gtest.h>
+
+#include "common/temp_folder.h"
+
+namespace tavrinel::store::sqlite {
+namespace {
+
+class SqliteDb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto opened =
+            Connection::open(folder_ / "wrapper.db", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        connection_.emplace(std::move(opened).value());
+        ASSERT_TRUE(connection_->execute("CREATE TABLE t(k TEXT, v)").ok());
+    }
+
+    std::int64_t rows() {
+        auto count = connection_->prepare("SELECT COUNT(*) AS n FROM t");
+        EXPECT_TRUE(count.ok());
+        EXPECT_TRUE(*count->step());
+        return *count->read_int64("n");
+    }
+
+    tavrinel::test_support::TempFolder folder_;
+    std::optional<Connection> connection_;
+};
+
+TEST_F(SqliteDb, TransactionRollsBackUnlessCommitted) {
+    {
+        auto transaction = Transaction::begin(*connection_, TransactionKind::kImmediate);
+        ASSERT_TRUE(transaction.ok());
+        ASSERT_TRUE(connection_->execute("INSERT INTO t VALUES ('a', 1)").ok());
+    }
+    EXPECT_EQ(rows(), 0);
+    auto transaction = Transaction::begin(*connection_, TransactionKind::kDeferred);
+    ASSERT_TRUE(transaction.ok());
+    ASSERT_TRUE(connection_->execute("INSERT INTO t VALUES ('b', 2)").ok());
+    ASSERT_TRUE(transaction->commit().ok());
+    EXPECT_EQ(transaction->commit().error(), "The transaction is already finished");
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(SqliteDb, PassesSqlitesMessagesThrough) {
+    EXPECT_EQ(connection_->prepare("SELECT * FROM nope").error(), "no such table: nope");
+    EXPECT_EQ(connection_->execute("NOT SQL").error(), "near \"NOT\": syntax error");
+    auto transaction = Transaction::begin(*connection_, TransactionKind::kDeferred);
+    ASSERT_TRUE(transaction.ok());
+    EXPECT_EQ(Transaction::begin(*connection_, TransactionKind::kDeferred).error(),
+              "cannot start a transaction within a transaction");
+}
+
+TEST_F(SqliteDb, ReadsAreStrictAboutStorageClasses) {
+    ASSERT_TRUE(connection_
+                    ->execute("INSERT INTO t VALUES ('int', 7), ('text', 'seven'), "
+                              "('blob', x''), ('null', NULL), ('bad', CAST(x'FF' AS TEXT))")
+                    .ok());
+    auto select = connection_->prepare("SELECT k, v FROM t ORDER BY rowid");
+    ASSERT_TRUE(select.ok());
+
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(*select->read_int64("v"), 7);
+    EXPECT_EQ(select->read_text("v").error(),
+              "Column v (index 1) holds a value of storage class INTEGER where TEXT was expected");
+    EXPECT_FALSE(select->read_text_or_none("v").has_value());
+    EXPECT_EQ(select->read_int64("missing").error(), "No result column named missing");
+
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(*select->read_text("v"), "seven");
+    EXPECT_EQ(select->read_blob("v").error(),
+              "Column v (index 1) holds a value of storage class TEXT where BLOB was expected");
+
+    ASSERT_TRUE(*select->step());
+    EXPECT_TRUE(select->read_blob("v")->empty());
+
+    ASSERT_TRUE(*select->step());
+    EXPECT_FALSE(select->read_optional_text("v")->has_value());
+    EXPECT_FALSE(select->read_int64("v").ok());
+
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(select->read_text("v").error(),
+              "Column v holds text that is not UTF-8: invalid UTF-8: bad sequence of 1 byte at "
+              "offset 0");
+    EXPECT_FALSE(*select->step());
+}
+
+TEST_F(SqliteDb, EmptyBlobsStayBlobs) {
+    auto insert = connection_->prepare("INSERT INTO t VALUES ('empty', ?1)");
+    ASSERT_TRUE(insert.ok());
+    ASSERT_TRUE(insert->bind_blob(1, {}).ok());
+    ASSERT_TRUE(insert->run().ok());
+    auto select = connection_->prepare("SELECT typeof(v) AS kind FROM t");
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(*select->read_text("kind"), "blob");
+}
+
+}  // namespace
+}  // namespace tavrinel::store::sqlite
