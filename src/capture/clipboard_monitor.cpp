@@ -175,4 +175,8 @@ void run_clipboard_monitor(ClipboardMonitorContext context) {
     monitor.run();
 }
 
+void start_clipboard_monitor(ClipboardMonitorContext context) {
+    std::thread(run_clipboard_monitor, std::move(context)).detach();
+}
+
 }  // namespace tavrinel::capture

@@ -92,6 +92,10 @@ class ClipboardMonitor {
 // The thread body started by the setup hook; never returns.
 [[noreturn]] void run_clipboard_monitor(ClipboardMonitorContext context);
 
+// Starts run_clipboard_monitor on an unnamed thread that is never joined and lives to the end
+// of the process.
+void start_clipboard_monitor(ClipboardMonitorContext context);
+
 // The hash that starts the monitor: content_hash of the first list row, favorites first.
 // None when the database cannot be read or holds no hashed row.
 std::optional<std::string> seed_last_hash(const std::filesystem::path& db_path);

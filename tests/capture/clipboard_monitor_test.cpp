@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "capture/capture_test_support.h"
@@ -432,6 +435,25 @@ TEST_F(ClipboardMonitorTest, FailingRetentionIsLoggedAndRetried300SecondsLater) 
     now_ += std::chrono::seconds(300);
     monitor.poll_once();
     EXPECT_EQ(lines_.size(), 4u);
+}
+
+TEST_F(ClipboardMonitorTest, RunningLoopStoresEachCopyAndStopsWhenAsked) {
+    ClipboardMonitor& monitor = start_monitor();
+    std::atomic<bool> running{true};
+    std::thread loop([&] { monitor.run_while(running); });
+    auto wait_for_events = [&](std::size_t count) {
+        for (int i = 0; i < 20000 && clip_added_count() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return clip_added_count();
+    };
+    copy_text("first while running");
+    EXPECT_EQ(wait_for_events(1), 1u);
+    copy_text("second while running");
+    EXPECT_EQ(wait_for_events(2), 2u);
+    running = false;
+    loop.join();
+    EXPECT_EQ(rows().size(), 2u);
 }
 
 }  // namespace
