@@ -1,4 +1,5 @@
 // JSON form of ClipListItem: compact, keys in a fixed order, absent values as null.
+// The same object is the list reply element and the "clip-added" payload.
 #include "store/clip_list_item.h"
 
 namespace tavrinel::store {

@@ -1,4 +1,5 @@
 // UTC time text: formatting of given time points and strict parsing of the fixed form.
+// Parsing must refuse every near miss, since imports rely on "exactly this form".
 #include "common/utc_time.h"
 
 #include <gtest/gtest.h>

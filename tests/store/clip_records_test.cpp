@@ -1,4 +1,5 @@
 // Content hashes, previews, placeholders, the link test and the record builders.
+// All pure functions: no database is involved.
 #include "store/clip_records.h"
 
 #include <gtest/gtest.h>

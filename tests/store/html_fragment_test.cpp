@@ -1,4 +1,5 @@
-// Fragment offsets and fragment extraction from clipboard HTML.
+// Fragment offsets and fragment extraction from clipboard HTML: header offsets first, then
+// the comment markers, then the whole trimmed text.
 #include "store/html_fragment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// Expiry by age and the storage limit; favorites always stay.
+// Expiry by age and the storage limit on real database files; favorites always stay.
+// Expiry takes a fixed "now" where the exact cutoff second matters.
 #include "store/retention.h"
 
 #include <gtest/gtest.h>
