@@ -34,9 +34,9 @@ const WindowConfig* GeneratedContext::window(std::string_view label) const {
 GeneratedContext create_generated_context(const WebAssetTable& assets) {
     GeneratedContext context;
     context.config = AppConfig{
-        .product_name = "Tavrinel",
+        .product_name = kProductName,
         .version = "0.1.21",
-        .identifier = "com.marrowdyne.tavrinel",
+        .identifier = kAppIdentifier,
         .windows = kWindows,
         .content_security_policy = std::nullopt,
         .inject_global_page_object = false,

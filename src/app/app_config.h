@@ -94,6 +94,9 @@ struct GeneratedContext {
 };
 
 inline constexpr std::string_view kMainWindowLabel = "main";
+inline constexpr std::string_view kProductName = "Tavrinel";
+// Names the per-user data folder, the single-instance guard and the autostart entry.
+inline constexpr std::string_view kAppIdentifier = "com.marrowdyne.tavrinel";
 
 // The complete, fixed context with `assets` as its asset source. Reads no file, environment or
 // argument; `assets` must outlive the context.

@@ -29,3 +29,19 @@ target_link_libraries(tavrinel_linux_host
 # tavrinel_app is defined later in the build; the link is resolved at generation.
 add_library(tavrinel_linux_host_app_context STATIC ${CMAKE_CURRENT_LIST_DIR}/host_context_from_app.cpp)
 target_link_libraries(tavrinel_linux_host_app_context PUBLIC tavrinel_linux_host tavrinel_app)
+
+# The rest of the backend: services with no Linux counterpart, and the bundle of all services.
+add_library(tavrinel_linux_backend STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/linux_system_services.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gdk_fallback_desktop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_backend.cpp
+)
+target_link_libraries(tavrinel_linux_backend PUBLIC
+  tavrinel_linux_host tavrinel_linux_clipboard tavrinel_linux_input)
+
+# The program. Linked targets defined later in the build are resolved at generation.
+add_executable(tavrinel ${PROJECT_SOURCE_DIR}/src/main.cpp)
+set_target_properties(tavrinel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/src)
+target_link_libraries(tavrinel PRIVATE
+  tavrinel_linux_backend tavrinel_linux_host_app_context tavrinel_web_assets
+  tavrinel_shell tavrinel_shell_windows)
