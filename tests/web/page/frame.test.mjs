@@ -25,7 +25,7 @@ async function openWithClock(replies, storage = {}) {
 
 describe('boot script', () => {
   test('themes the document from storage before the page script runs', async () => {
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.route('**/assets/*.js', (route) => route.abort());
     await page.addInitScript(() => {
       localStorage.setItem('tavrinel.themeMode', 'dark');

@@ -2,9 +2,8 @@
 // profile, and replaces the bridge with a scripted fake backend that logs every call.
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
-import { mkdtemp, readFile, rm, mkdir } from 'node:fs/promises';
+import { readFile, mkdir } from 'node:fs/promises';
 import { existsSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -58,7 +57,6 @@ async function startStaticServer() {
 /** Installed in the page before its scripts: the fake bridge and the backend it answers for. */
 function installFakeBackend(seed) {
   if (!sessionStorage.getItem('fake-seeded')) {
-    localStorage.clear();
     for (const [key, value] of Object.entries(seed.storage)) localStorage.setItem(key, value);
     sessionStorage.setItem('fake-seeded', '1');
   }
@@ -192,28 +190,36 @@ export function backendReplies({ clips = [], totalClips = clips.length, settings
   };
 }
 
-/** One browser with one server for a test file; each test opens its own page. */
+/**
+ * One browser with one server for a test file. Every page gets a context of its own, so its
+ * storage and its fake clock start fresh; Playwright gives the browser a fresh profile folder.
+ */
 export async function startBrowser() {
   const server = await startStaticServer();
-  const profile = await mkdtemp(path.join(tmpdir(), 'tavrinel-page-test-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport: { width: 1020, height: 680 },
-    locale: 'en-US',
-    timezoneId: 'America/New_York',
-  });
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
   const origin = `http://127.0.0.1:${server.address().port}`;
+
+  /** A page in a new context; closing the page closes its context. */
+  async function newPage() {
+    const context = await browser.newContext({
+      viewport: { width: 1020, height: 680 },
+      locale: 'en-US',
+      timezoneId: 'America/New_York',
+    });
+    const page = await context.newPage();
+    page.once('close', () => void context.close().catch(() => undefined));
+    return page;
+  }
+
   return {
     origin,
-    context,
+    newPage,
     /**
      * Opens the page with the fake backend; `clock` installs the browser's fake clock first and
      * `setup` runs in the page after the fake is in place, before the page's own scripts.
      */
     async openPage({ replies, storage = {}, clock = null, setup = null } = {}) {
-      const page = await context.newPage();
+      const page = await newPage();
       if (clock) await page.clock.install(clock);
       await page.addInitScript(installFakeBackend, { replies: replies ?? backendReplies(), storage });
       if (setup) await page.addInitScript(setup);
@@ -221,9 +227,8 @@ export async function startBrowser() {
       return page;
     },
     async close() {
-      await context.close();
+      await browser.close();
       await new Promise((resolve) => server.close(resolve));
-      await rm(profile, { recursive: true, force: true });
     },
   };
 }

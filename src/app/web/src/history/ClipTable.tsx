@@ -1,6 +1,7 @@
 // The clip table: one row per shown clip with its star and eye marks, type badge, preview,
-// saved time and origin icon; rows report clicks, double clicks and right clicks.
-import { memo, useEffect, useRef, useState, type MouseEvent } from 'react';
+// saved time and origin icon. Rows have one fixed height and only those near the visible part
+// of the scroller are drawn, so long lists stay fast.
+import { memo, useLayoutEffect, useState, type MouseEvent, type ReactNode, type RefObject } from 'react';
 import type { ClipListItem } from '../model/records';
 import { EyeIcon, EyeOffIcon } from './icons';
 import { formatSavedTime } from './savedTime';
@@ -13,7 +14,14 @@ export interface RowHandlers {
   onEye: (clip: ClipListItem) => void;
 }
 
+/** Height of one row in CSS pixels; the style sheet gives rows the same height. */
+export const ROW_HEIGHT = 35;
+const OVERSCAN_ROWS = 12;
+
 interface ClipTableProps {
+  /** Attached to the table's own scroller, which also holds `children` under the table. */
+  scroller: RefObject<HTMLDivElement | null>;
+  children?: ReactNode;
   clips: ClipListItem[];
   selectedId: number | null;
   selectionMode: boolean;
@@ -61,20 +69,6 @@ function sameRow(before: RowProps, after: RowProps): boolean {
     before.handlers === after.handlers &&
     CLIP_FIELDS.every((field) => before.clip[field] === after.clip[field])
   );
-}
-
-const FIRST_ROWS = 120;
-const ROWS_PER_STEP = 240;
-
-/** How many rows to draw: a long list is drawn in steps, one per frame, to keep frames short. */
-function useProgressiveCount(total: number, mustInclude: number): number {
-  const [count, setCount] = useState(FIRST_ROWS);
-  useEffect(() => {
-    if (count >= total) return undefined;
-    const frame = window.requestAnimationFrame(() => setCount((current) => current + ROWS_PER_STEP));
-    return () => window.cancelAnimationFrame(frame);
-  }, [count, total]);
-  return Math.min(total, Math.max(count, mustInclude));
 }
 
 const ClipRow = memo(function ClipRow({ clip, selected, showOrigin, favoriteBusy, lockBusy, handlers }: RowProps) {
@@ -153,41 +147,103 @@ const ClipRow = memo(function ClipRow({ clip, selected, showOrigin, favoriteBusy
   );
 }, sameRow);
 
-export function ClipTable(props: ClipTableProps) {
-  const body = useRef<HTMLTableSectionElement>(null);
-  const selectedIndex = props.clips.findIndex((clip) => clip.id === props.selectedId);
-  const drawn = useProgressiveCount(props.clips.length, selectedIndex + 1);
+interface Viewport {
+  top: number;
+  height: number;
+}
 
-  useEffect(() => {
-    if (props.selectedId === null) return;
-    const row = body.current?.querySelector(`[data-clip-row="${props.selectedId}"]`);
-    row?.scrollIntoView?.({ block: 'nearest' });
+/** Follows the scroller's scroll position and height, at most once per frame. */
+function useViewport(scroller: RefObject<HTMLDivElement | null>): Viewport {
+  const [viewport, setViewport] = useState<Viewport>({ top: 0, height: 0 });
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return undefined;
+    let frame = 0;
+    const measure = () => {
+      frame = 0;
+      setViewport((current) =>
+        current.top === element.scrollTop && current.height === element.clientHeight
+          ? current
+          : { top: element.scrollTop, height: element.clientHeight },
+      );
+    };
+    const schedule = () => {
+      if (frame === 0) frame = window.requestAnimationFrame(measure);
+    };
+    measure();
+    element.addEventListener('scroll', schedule, { passive: true });
+    const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
+    resize?.observe(element);
+    return () => {
+      window.cancelAnimationFrame(frame);
+      element.removeEventListener('scroll', schedule);
+      resize?.disconnect();
+    };
+  }, [scroller]);
+  return viewport;
+}
+
+/** Scrolls the scroller by the least movement that shows the row below the sticky header. */
+function scrollRowIntoView(scroller: HTMLDivElement, index: number): void {
+  const header = scroller.querySelector('thead')?.getBoundingClientRect().height ?? 0;
+  const rowTop = header + index * ROW_HEIGHT;
+  const rowBottom = rowTop + ROW_HEIGHT;
+  if (rowTop - header < scroller.scrollTop) scroller.scrollTop = rowTop - header;
+  else if (rowBottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = rowBottom - scroller.clientHeight;
+}
+
+export function ClipTable(props: ClipTableProps) {
+  const { clips, scroller } = props;
+  const viewport = useViewport(scroller);
+  const selectedIndex = clips.findIndex((clip) => clip.id === props.selectedId);
+
+  // Only a new selection scrolls; a refresh of the list leaves the scroll position alone.
+  useLayoutEffect(() => {
+    if (selectedIndex >= 0 && scroller.current) scrollRowIntoView(scroller.current, selectedIndex);
   }, [props.selectedId]);
 
+  const first = Math.max(0, Math.floor(viewport.top / ROW_HEIGHT) - OVERSCAN_ROWS);
+  const visibleRows = Math.ceil(viewport.height / ROW_HEIGHT) + 2 * OVERSCAN_ROWS;
+  const last = Math.min(clips.length, first + visibleRows);
+  const columns = props.showOrigin ? 5 : 4;
+
   return (
-    <table className="clip-table">
-      <thead>
-        <tr>
-          <th className="mark-head">{props.selectionMode ? 'Select' : 'Mark'}</th>
-          <th className="type-head">Type</th>
-          <th>Preview</th>
-          <th className="saved-head">Saved</th>
-          {props.showOrigin && <th className="origin-head" />}
-        </tr>
-      </thead>
-      <tbody ref={body}>
-        {props.clips.slice(0, drawn).map((clip) => (
-          <ClipRow
-            key={clip.id}
-            clip={clip}
-            selected={clip.id === props.selectedId}
-            showOrigin={props.showOrigin}
-            favoriteBusy={props.favoriteBusyId === clip.id}
-            lockBusy={props.lockBusyId === clip.id}
-            handlers={props.handlers}
-          />
-        ))}
-      </tbody>
-    </table>
+    <div className="table-scroll" ref={scroller}>
+      <table className="clip-table">
+        <thead>
+          <tr>
+            <th className="mark-head">{props.selectionMode ? 'Select' : 'Mark'}</th>
+            <th className="type-head">Type</th>
+            <th>Preview</th>
+            <th className="saved-head">Saved</th>
+            {props.showOrigin && <th className="origin-head" />}
+          </tr>
+        </thead>
+        <tbody>
+          {first > 0 && (
+            <tr className="row-spacer" aria-hidden="true" style={{ height: first * ROW_HEIGHT }}>
+              <td colSpan={columns} />
+            </tr>
+          )}
+          {clips.slice(first, last).map((clip) => (
+            <ClipRow
+              key={clip.id}
+              clip={clip}
+              selected={clip.id === props.selectedId}
+              showOrigin={props.showOrigin}
+              favoriteBusy={props.favoriteBusyId === clip.id}
+              lockBusy={props.lockBusyId === clip.id}
+              handlers={props.handlers}
+            />
+          ))}
+          {last < clips.length && (
+            <tr className="row-spacer" aria-hidden="true" style={{ height: (clips.length - last) * ROW_HEIGHT }}>
+              <td colSpan={columns} />
+            </tr>
+          )}
+        </tbody>
+      </table>
+      {props.children}
+    </div>
   );
 }

@@ -184,18 +184,18 @@ export function HistoryView({ frame }: { frame: Frame }) {
               <span className="list-count">{countText}</span>
             </div>
           </div>
-          <div className="table-scroll" ref={tableArea}>
-            <ClipTable
-              clips={frame.shownClips}
-              selectedId={frame.selectedId}
-              selectionMode={selectionMode}
-              showOrigin={frame.savedSettings.appOriginTrackingEnabled}
-              favoriteBusyId={actions.busy.favoriteId}
-              lockBusyId={actions.busy.lockId}
-              handlers={handlers}
-            />
+          <ClipTable
+            scroller={tableArea}
+            clips={frame.shownClips}
+            selectedId={frame.selectedId}
+            selectionMode={selectionMode}
+            showOrigin={frame.savedSettings.appOriginTrackingEnabled}
+            favoriteBusyId={actions.busy.favoriteId}
+            lockBusyId={actions.busy.lockId}
+            handlers={handlers}
+          >
             {showUnderTable && <UnderTable frame={frame} />}
-          </div>
+          </ClipTable>
         </section>
         <DetailPanel
           frame={frame}
