@@ -13,3 +13,6 @@ tavrinel_add_test(NAME shell_windows_shortcut_test
 tavrinel_add_test(NAME shell_windows_events_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_events_test.cpp
   LIBS tavrinel_shell_windows tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_windows_paste_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_paste_commands_test.cpp
+  LIBS tavrinel_shell_windows tavrinel_platform_fake tavrinel_store)

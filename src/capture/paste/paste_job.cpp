@@ -31,10 +31,12 @@ void type_text(platform::KeyInput& keys, const std::string& text) {
 
 void start_worker(const PasteServices& services, PasteTurns::Turn turn, PasteJob job) {
     // The turn and job move into the thread; shared_ptr keeps the lambda copyable.
+    auto lease = std::make_shared<std::optional<PasteTurns::WorkerLease>>(turn.lease_worker());
     auto owned_turn = std::make_shared<PasteTurns::Turn>(std::move(turn));
     try {
-        std::thread([services, owned_turn, job = std::move(job)]() mutable {
+        std::thread([services, owned_turn, lease, job = std::move(job)]() mutable {
             run_paste_job(services, std::move(job), std::move(*owned_turn));
+            lease->reset();
         }).detach();
     } catch (const std::system_error&) {
         owned_turn->release();

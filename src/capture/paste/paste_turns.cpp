@@ -15,6 +15,24 @@ void PasteTurns::Turn::release() {
     owner_ = nullptr;
 }
 
+std::optional<PasteTurns::WorkerLease> PasteTurns::Turn::lease_worker() {
+    if (owner_ == nullptr)
+        return std::nullopt;
+    std::lock_guard<std::mutex> held(owner_->mutex_);
+    ++owner_->workers_;
+    return WorkerLease(owner_);
+}
+
+PasteTurns::WorkerLease::~WorkerLease() {
+    if (owner_ == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> held(owner_->mutex_);
+        --owner_->workers_;
+    }
+    owner_->changed_.notify_all();
+}
+
 PasteTurns::Turn PasteTurns::take() {
     std::unique_lock<std::mutex> held(mutex_);
     const std::uint64_t ticket = next_ticket_++;
@@ -24,7 +42,7 @@ PasteTurns::Turn PasteTurns::take() {
 
 void PasteTurns::wait_until_idle() {
     std::unique_lock<std::mutex> held(mutex_);
-    changed_.wait(held, [&] { return serving_ == next_ticket_; });
+    changed_.wait(held, [&] { return serving_ == next_ticket_ && workers_ == 0; });
 }
 
 }  // namespace tavrinel::capture::paste

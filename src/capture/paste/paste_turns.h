@@ -6,12 +6,28 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tavrinel::capture::paste {
 
 class PasteTurns {
   public:
+    // Counts one running worker until destroyed; keeps wait_until_idle() waiting. Movable.
+    class WorkerLease {
+      public:
+        WorkerLease(WorkerLease&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
+        WorkerLease& operator=(WorkerLease&&) = delete;
+        WorkerLease(const WorkerLease&) = delete;
+        WorkerLease& operator=(const WorkerLease&) = delete;
+        ~WorkerLease();
+
+      private:
+        friend class PasteTurns;
+        explicit WorkerLease(PasteTurns* owner) : owner_(owner) {}
+        PasteTurns* owner_;
+    };
+
     // A held turn; released when destroyed. Movable.
     class Turn {
       public:
@@ -21,6 +37,8 @@ class PasteTurns {
         Turn& operator=(const Turn&) = delete;
         ~Turn() { release(); }
         void release();
+        // A lease for the worker that will hold this turn; none once the turn was released.
+        std::optional<WorkerLease> lease_worker();
 
       private:
         friend class PasteTurns;
@@ -30,7 +48,7 @@ class PasteTurns {
 
     // Blocks until every earlier turn has been released; turns are served in the order taken.
     Turn take();
-    // Blocks until no turn is held or waiting.
+    // Blocks until no turn is held or waiting and every leased worker has ended.
     void wait_until_idle();
 
   private:
@@ -38,6 +56,7 @@ class PasteTurns {
     std::condition_variable changed_;
     std::uint64_t next_ticket_ = 0;
     std::uint64_t serving_ = 0;
+    int workers_ = 0;
 };
 
 }  // namespace tavrinel::capture::paste
