@@ -190,16 +190,10 @@ std::size_t X11KeyInput::send_emoji_panel_shortcut() {
     return s.send_chord(XK_Super_L, XK_period);
 }
 
-std::size_t X11KeyInput::send_alt(bool down) {
-    State& s = *state_;
-    std::lock_guard<std::mutex> held(s.mutex);
-    s.keymap.reload();
-    const KeyCode alt = s.keymap.keycode_of(XK_Alt_L);
-    if (alt == 0)
-        return 0;
-    const std::size_t accepted = s.send_key(alt, down) ? 1 : 0;
-    XSync(s.display, False);
-    return accepted;
+std::size_t X11KeyInput::send_alt(bool /*down*/) {
+    // X11 has no foreground lock to unlock with Alt: a synthetic Alt would only reach the
+    // focused application (and open its menu bar), so nothing is sent.
+    return 1;
 }
 
 }  // namespace tavrinel::platform::x11
