@@ -29,7 +29,7 @@ async function openHistory(options = {}) {
   await waitUntil(
     page,
     (count) => document.querySelector('.list-count')?.textContent?.startsWith(`${count} `),
-    clips.length,
+    options.shown ?? clips.length,
     'listed rows',
   );
   return page;
@@ -150,8 +150,13 @@ describe('keyboard', () => {
     assert.ok(await visible(), 'the last row is inside the scroller');
     assert.equal(await selectedRowId(page), 300);
     await page.keyboard.press('ArrowDown');
-    await waitUntil(page, () => document.querySelector('.table-scroll').scrollTop === 0, null, 'back at the top');
-    assert.equal(await selectedRowId(page), 1);
+    await waitUntil(
+      page,
+      () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '1',
+      null,
+      'first row drawn and selected',
+    );
+    assert.equal(await page.evaluate(() => document.querySelector('.table-scroll').scrollTop), 0);
     await page.close();
   });
 
@@ -280,6 +285,99 @@ describe('row actions', () => {
     assert.deepEqual((await lastCall(page, 'copy_text_value')).args, {
       text: '/home/user/.local/share/com.marrowdyne.tavrinel/tavrinel.db',
     });
+    await page.close();
+  });
+});
+
+describe('toolbar and tab bar commands', () => {
+  const cases = [
+    {
+      name: 'Refresh History shows the import status alone',
+      command: 'refresh_windows_history',
+      reply: { importedCount: 0, historyStatus: 'Windows clipboard history is turned off.', totalClips: 3 },
+      act: (page) => page.click('.history-toolbar button:text-is("Refresh History")'),
+      args: {},
+      banner: 'Windows clipboard history is turned off.',
+    },
+    {
+      name: 'Copy Selected puts the selected clip back',
+      command: 'activate_clip',
+      reply: 'Clip copied back to the clipboard.',
+      act: (page) => page.click('.history-toolbar button:text-is("Copy Selected")'),
+      args: { id: 1 },
+      banner: 'Clip copied back to the clipboard.',
+    },
+    {
+      name: 'Paste as Plain Text from the "More paste options" popover',
+      command: 'paste_clip',
+      reply: 'Typed 11 characters into the previous app.',
+      act: async (page) => {
+        await page.click('[aria-label="More paste options"]');
+        await page.click('.paste-options-popover >> text="Paste as Plain Text"');
+      },
+      args: { id: 1, keepWindowOpen: false, plainTextOnly: true },
+      banner: 'Typed 11 characters into the previous app.',
+    },
+    {
+      name: 'the eye locks an unlocked row',
+      command: 'set_clip_lock',
+      reply: 'Clip locked.',
+      act: (page) => page.click('[data-clip-row="2"] .eye'),
+      args: { id: 2, isLocked: true, password: null },
+      banner: 'Clip locked.',
+    },
+  ];
+  for (const { name, command, reply, act, args, banner } of cases) {
+    test(name, async () => {
+      const page = await openHistory();
+      await page.evaluate(([key, value]) => {
+        window.__fake.replies[key] = value;
+      }, [command, reply]);
+      const lists = (await callsOf(page, 'list_clips')).length;
+      await act(page);
+      await waitUntil(page, () => document.querySelector('.success-banner') !== null, null, 'banner');
+      assert.deepEqual((await lastCall(page, command)).args, args);
+      assert.equal(await text(page, '.success-banner'), banner);
+      await waitUntil(page, (count) => window.__fake.callsOf('list_clips').length > count, lists, 'list refresh');
+      await page.close();
+    });
+  }
+
+  test('Copy and Paste are disabled on a locked row, plain paste also on an image', async () => {
+    const page = await openHistory({ clips: [clip(1, { isLocked: true }), clip(2, { contentType: 'image' })] });
+    const disabled = () =>
+      page.evaluate(() =>
+        ['Copy Selected', 'Paste Selected', '...'].map(
+          (label) => [...document.querySelectorAll('.history-toolbar button')].find((b) => b.textContent === label).disabled,
+        ),
+      );
+    assert.deepEqual(await disabled(), [true, true, true]);
+    await page.click('[data-clip-row="2"]');
+    await waitUntil(page, () => document.querySelector('.footer-left').textContent === 'Selected 2 of 2', null, 'selection');
+    assert.deepEqual(await disabled(), [false, false, true]);
+    await page.close();
+  });
+
+  test('the Standard/Compact switch sends the opposite mode and takes the reply', async () => {
+    const page = await openHistory();
+    await page.evaluate(() => {
+      window.__fake.replies.set_compact_mode = { ...window.__fake.replies.get_desktop_settings, compactModeEnabled: true };
+    });
+    await page.click('.mode-switch');
+    await page.waitForSelector('.compact-shell');
+    assert.deepEqual((await lastCall(page, 'set_compact_mode')).args, { enabled: true });
+    await page.close();
+  });
+
+  test('the filter and language of the settings reply are applied but not stored', async () => {
+    const page = await openHistory({ settings: { clipFilter: 'url', language: 'de' }, shown: 1 });
+    await waitUntil(page, () => document.querySelector('.clip-type-filter').value === 'url', null, 'filter');
+    await waitUntil(page, () => document.querySelector('.list-count').textContent === '1 shown', null, 'count');
+    assert.equal(await page.evaluate(() => document.querySelector('.view-tabs').textContent.includes('(de)')), true);
+    assert.deepEqual(
+      await page.evaluate(() => [localStorage.getItem('tavrinel.clipFilter'), localStorage.getItem('tavrinel.language')]),
+      [null, null],
+    );
     await page.close();
   });
 });
