@@ -1,0 +1,84 @@
+# End to end through WebKitWebDriver: the driver starts the real program in automation mode with
+# a temporary data folder and runs script in the page of the window "main" against the backend.
+import json
+import os
+import sys
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+
+from desktop_session import DesktopSession
+
+PROGRAM = sys.argv.pop(1)
+
+INVOKE = """
+const [command, args, done] = arguments;
+window.__tavrinelBridge.invoke(command, args).then(
+    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
+"""
+
+
+class BridgeThroughWebDriverTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = DesktopSession()
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = PROGRAM
+        options.add_argument("--automation")
+        # The program reports itself to the driver by its own name.
+        options.set_capability("browserName", "Tavrinel")
+        # The driver, and the program it starts, inherit this process's environment.
+        os.environ.clear()
+        os.environ.update(cls.session.env)
+        try:
+            cls.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                             options=options, service_log_path=os.devnull)
+        except Exception:
+            cls.session.close()
+            raise
+        cls.driver.set_script_timeout(60)
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            cls.driver.quit()
+        except WebDriverException:
+            # The window "main" is never closed by a client; ending the session ends the program.
+            cls.driver.service.stop()
+        cls.session.close()
+
+    def invoke(self, command, args=None):
+        return self.driver.execute_async_script(INVOKE, command, args or {})
+
+    def test_page_is_the_embedded_shell_on_the_app_origin(self):
+        self.assertEqual(self.driver.title, "Tavrinel")
+        self.assertTrue(self.driver.current_url.startswith("tavrinel://app/"))
+        self.assertEqual(self.driver.execute_script("return window.__tavrinelBridge.windowLabel"),
+                         "main")
+
+    def test_backend_status_comes_from_the_temporary_data_folder(self):
+        reply = self.invoke("get_backend_status")
+        self.assertTrue(reply["ok"], reply)
+        status = reply["value"]
+        self.assertEqual(status["totalClips"], 0)
+        self.assertEqual(os.path.dirname(status["databasePath"]), self.session.data_folder())
+        self.assertTrue(os.path.exists(status["databasePath"]))
+
+    def test_unknown_command_fails_with_the_dispatchers_error(self):
+        reply = self.invoke("no_such_command", {"x": 1})
+        self.assertFalse(reply["ok"])
+        self.assertEqual(reply["value"], "Command no_such_command not found")
+
+    def test_builtin_operations_are_checked(self):
+        self.assertEqual(self.invoke("builtin:app.version"), {"ok": True, "value": "0.1.21"})
+        refused = self.invoke("builtin:window.close")
+        self.assertFalse(refused["ok"])
+        self.assertIn("builtin:window.close not allowed", refused["value"])
+        outside = self.invoke("builtin:opener.open_url", {"url": "file:///etc/passwd"})
+        self.assertFalse(outside["ok"])
+        self.assertIn("outside the allowed scope", outside["value"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
