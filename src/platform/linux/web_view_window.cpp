@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/linux/app_origin.h"
+#include "platform/linux/startup_trace.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -102,6 +103,7 @@ Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpe
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
     g_signal_connect(view, "create", G_CALLBACK(on_create), raw);
 
+    trace_first_paint_if_asked(self->view_);
     webkit_web_view_load_uri(self->view_, app_url(spec.url).c_str());
     if (spec.visible)
         gtk_widget_show(widget);
