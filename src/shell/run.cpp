@@ -71,7 +71,10 @@ int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks 
     // 4. Setup hook (below), window events and the command dispatcher.
     if (hooks.on_window_event)
         platform.app.set_window_event_handler(hooks.on_window_event);
-    auto table = std::make_shared<const std::vector<commands::Command>>(commands::command_table());
+    std::vector<commands::Command> all_commands = commands::command_table();
+    all_commands.insert(all_commands.end(), hooks.extra_commands.begin(),
+                        hooks.extra_commands.end());
+    auto table = std::make_shared<const std::vector<commands::Command>>(std::move(all_commands));
     platform.app.set_invoke_handler([&platform, table](platform::InvokeRequest request) {
         commands::dispatch_invoke(platform, *table, std::move(request));
     });

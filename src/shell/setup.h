@@ -6,10 +6,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "platform/api/platform.h"
 #include "shell/app_state.h"
+#include "shell/commands/command.h"
 #include "shell/history_import_status.h"
 
 namespace tavrinel::shell {
@@ -44,6 +46,8 @@ struct SetupHooks {
     // Show the window in the full or the compact layout.
     std::function<Status(platform::Platform&)> apply_full_window_mode;
     std::function<Status(platform::Platform&)> apply_compact_window_mode;
+    // Commands of the layers above the shell, served beside the shell's own table.
+    std::vector<commands::Command> extra_commands;
     // Handlers installed by run().
     platform::SecondInstanceHandler on_second_instance;
     platform::WindowEventHandler on_window_event;

@@ -9,9 +9,11 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/commands/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/dispatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_read_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/clip_write_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/capture_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/command_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/settings_commands.cpp
 )
 target_include_directories(tavrinel_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_shell PUBLIC
-  tavrinel_common tavrinel_json tavrinel_store tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)
+  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)

@@ -116,3 +116,34 @@ TEST_F(ClipReadCommandsTest, PoisonedCaptureStatusFailsBackendStatus) {
 
 }  // namespace
 }  // namespace tavrinel::shell::commands
+
+namespace tavrinel::shell::commands {
+namespace {
+
+// "activate_clip" is served by the table and writes through the state's clipboard lock.
+TEST_F(ClipReadCommandsTest, ActivateClipWritesTheStoredTextAndSuppressesIt) {
+    std::int64_t id = save_text("restore me");
+    auto outcome =
+        fake_.app.invoke_and_wait("activate_clip", "{\"id\":" + std::to_string(id) + "}");
+    ASSERT_TRUE(outcome.ok) << outcome.payload;
+    EXPECT_EQ(outcome.payload, "\"Text copied back to the clipboard.\"");
+    EXPECT_EQ(fake_.clipboard.content().text, "restore me");
+
+    auto state = fake_.app.states().find<AppState>();
+    ASSERT_TRUE(state);
+    auto suppressed = state->suppressed_hash->lock();
+    ASSERT_TRUE(suppressed.ok());
+    EXPECT_TRUE((**suppressed).has_value());
+}
+
+TEST_F(ClipReadCommandsTest, ActivateClipArgumentAndStoreErrors) {
+    auto missing = fake_.app.invoke_and_wait("activate_clip", "{}");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.payload, "command activate_clip missing required key id");
+    auto unknown = fake_.app.invoke_and_wait("activate_clip", R"({"id":999})");
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_EQ(unknown.payload, "Query returned no rows");
+}
+
+}  // namespace
+}  // namespace tavrinel::shell::commands

@@ -3,6 +3,7 @@
 #include "shell/commands/command_table.h"
 
 #include "shell/commands/clip_read_commands.h"
+#include "shell/commands/clip_write_commands.h"
 #include "shell/commands/settings_commands.h"
 
 namespace tavrinel::shell::commands {
@@ -14,6 +15,8 @@ std::vector<Command> command_table() {
                 optional("search", json::string()), optional("limit", json::usize()),
                 optional("startDate", json::string()), optional("endDate", json::string())),
         command("get_clip_detail", RunMode::Inline, get_clip_detail_body, state(),
+                required("id", json::i64())),
+        command("activate_clip", RunMode::Inline, activate_clip_body, app(), state(),
                 required("id", json::i64())),
         command("get_desktop_settings", RunMode::Inline, get_desktop_settings_body, app()),
     };
