@@ -89,6 +89,12 @@ Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpe
     self->view_ = WEBKIT_WEB_VIEW(view);
     WebKitSettings* settings = webkit_web_view_get_settings(self->view_);
     webkit_settings_set_enable_page_cache(settings, FALSE);
+    // A page of forms and lists needs no GPU compositing; software painting starts faster and
+    // keeps the web process smaller.
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_enable_webaudio(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     if (self->transparent_) {
         const GdkRGBA clear = {0, 0, 0, 0};
