@@ -12,6 +12,7 @@
 #include "app/embedded_web_assets.h"
 #include "platform/linux/host_context_from_app.h"
 #include "platform/linux/linux_backend.h"
+#include "shell/capture_hooks.h"
 #include "shell/run.h"
 #include "shell/windows/window_hooks.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
 
     tavrinel::shell::SetupHooks hooks;
     tavrinel::shell::windows::install_window_hooks(platform, hooks);
+    tavrinel::shell::install_capture_hooks(hooks);
     hooks.tray_image =
         tray_image(app::create_generated_context(app::embedded_web_assets()).default_window_icon);
 
