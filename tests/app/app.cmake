@@ -16,3 +16,14 @@ tavrinel_add_test(NAME app_perfect_hash_test
 tavrinel_add_test(NAME app_web_asset_table_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/web_asset_table_test.cpp
   LIBS tavrinel_test_web_assets OpenSSL::Crypto PkgConfig::BROTLIENC)
+
+tavrinel_add_test(NAME app_embedded_page_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/embedded_page_test.cpp
+  LIBS tavrinel_web_assets)
+if(TARGET tavrinel_web_dist)
+  target_compile_definitions(app_embedded_page_test PRIVATE
+    TAVRINEL_EMBEDDED_DIST="${PROJECT_SOURCE_DIR}/src/app/web/dist")
+else()
+  target_compile_definitions(app_embedded_page_test PRIVATE
+    TAVRINEL_EMBEDDED_DIST="${PROJECT_SOURCE_DIR}/tests/data/web_dist")
+endif()

@@ -17,3 +17,7 @@ tavrinel_add_test(NAME linux_host_shortcuts_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_shortcuts_test.cpp
   LIBS tavrinel_linux_host tavrinel_linux_host_test_session
   LABELS x11)
+tavrinel_add_test(NAME linux_host_tray_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_tray_test.cpp
+  LIBS tavrinel_linux_host tavrinel_linux_host_test_session
+  LABELS x11)
