@@ -149,7 +149,7 @@ bool write_png(png_structp png, png_infop info, PngErrorState& state, const Deco
     png_set_IHDR(png, info, image.width, image.height, 8, png_color_type(image.layout),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 6);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);

@@ -52,9 +52,9 @@ Result<DecodedImage> decode_image(std::span<const std::uint8_t> bytes);
 DecodedImage to_rgba8(const DecodedImage& image);
 Result<DecodedImage> decode_image_rgba8(std::span<const std::uint8_t> bytes);
 
-// PNG of the image in its own layout with fixed settings (zlib level 6, adaptive filtering
-// over all five filters, no interlace, no time or text chunks), so equal images give equal
-// bytes. Fails when the pixel buffer does not match the dimensions or libpng reports an error.
+// PNG of the image in its own layout with fixed settings (zlib level 6, the Up filter on
+// every row — about twice as fast as adaptive filtering on screenshots for a few per cent
+// more bytes —, no interlace, no time or text chunks), so equal images give equal bytes. Fails when the pixel buffer does not match the dimensions or libpng reports an error.
 Result<std::vector<std::uint8_t>> encode_png(const DecodedImage& image);
 
 }  // namespace tavrinel

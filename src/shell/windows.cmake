@@ -10,6 +10,7 @@ add_library(tavrinel_shell_windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/windows/global_shortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/shell_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/paste_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/window_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/window_hooks.cpp
 )
 target_include_directories(tavrinel_shell_windows PUBLIC ${PROJECT_SOURCE_DIR}/src)

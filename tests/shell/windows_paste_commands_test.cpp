@@ -9,6 +9,8 @@
 
 #include "capture/clipboard_access.h"
 #include "common/image_codec.h"
+#include "shell/commands/dispatcher.h"
+#include "shell/windows/window_commands.h"
 #include "shell/windows/window_modes.h"
 #include "shell/windows_test_fixture.h"
 #include "store/clip_database.h"
@@ -262,6 +264,45 @@ TEST_F(PasteCommandsTest, FailedJoinedWriteWithdrawsTheSuppressedHash) {
     EXPECT_EQ(reply.error(), "clipboard busy");
     EXPECT_EQ(suppressed(), std::nullopt);
     EXPECT_TRUE(window_state().visible);
+}
+
+}  // namespace
+}  // namespace tavrinel::shell::windows
+
+namespace tavrinel::shell::windows {
+namespace {
+
+// The three pastes as the page calls them: by name through the dispatcher, arguments in order.
+TEST_F(PasteCommandsTest, PastesAreServedThroughTheDispatcher) {
+    fake_.app.states().manage(state_);
+    const std::vector<commands::Command> table = window_commands();
+    fake_.app.set_invoke_handler([this, &table](platform::InvokeRequest request) {
+        commands::dispatch_invoke(platform_, table, std::move(request));
+    });
+    const std::int64_t id = save_text("through the table");
+
+    struct Case {
+        std::string command;
+        std::string args;
+        bool ok;
+        std::string payload;
+    };
+    const std::vector<Case> cases = {
+        {"paste_text", "{}", false, "command paste_text missing required key text"},
+        {"paste_clip", R"({"id":"7"})", false,
+         "invalid args `id` for command `paste_clip`: invalid type: string \"7\", expected i64"},
+        {"paste_multiple_clips", R"({"ids":[]})", false, "No clips selected."},
+        {"paste_clip", "{\"id\":" + std::to_string(id) + ",\"keepWindowOpen\":null}", true,
+         "\"Text pasted back into the previous app.\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.args);
+        auto outcome = fake_.app.invoke_and_wait(c.command, c.args);
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.payload, c.payload);
+        wait_for_worker();
+    }
+    EXPECT_EQ(clipboard_text(), "through the table");
 }
 
 }  // namespace

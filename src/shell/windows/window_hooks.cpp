@@ -4,6 +4,7 @@
 
 #include "shell/windows/global_shortcut.h"
 #include "shell/windows/shell_events.h"
+#include "shell/windows/window_commands.h"
 #include "shell/windows/window_modes.h"
 #include "shell/windows/window_theme.h"
 
@@ -33,6 +34,8 @@ void install_window_hooks(platform::Platform& platform, SetupHooks& hooks) {
     hooks.on_window_event = [p](platform::Window& window, platform::WindowEvent& event) {
         on_window_event(*p, window, event);
     };
+    for (auto& command : window_commands())
+        hooks.extra_commands.push_back(std::move(command));
 }
 
 }  // namespace tavrinel::shell::windows

@@ -1,5 +1,5 @@
 // Fills the start-up hooks that belong to the window layer: backdrop, shortcut, tray
-// handlers, the first showing, the close handler and the second-launch handler.
+// handlers, the first showing, the close handler, the second-launch handler and the pastes.
 #pragma once
 
 #include "platform/api/platform.h"
