@@ -34,7 +34,6 @@ target_link_libraries(tavrinel_linux_host_app_context PUBLIC tavrinel_linux_host
 # The rest of the backend: services with no Linux counterpart, and the bundle of all services.
 add_library(tavrinel_linux_backend STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux_system_services.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gdk_fallback_desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_backend.cpp
 )
 target_link_libraries(tavrinel_linux_backend PUBLIC

@@ -7,7 +7,6 @@
 
 #include <climits>
 
-#include "platform/linux/gdk_fallback_desktop.h"
 #include "platform/linux/gio_opener.h"
 #include "platform/linux/gtk_dialogs.h"
 #include "platform/linux/gtk_host_app.h"
@@ -19,6 +18,7 @@
 
 // These bring in Xlib, which defines Status as a macro; it is undone after them.
 #include "platform/linux/x11_clipboard.h"
+#include "platform/linux/x11_desktop.h"
 #include "platform/linux/x11_input.h"
 #include "platform/linux/x11_source_app.h"
 #undef Status
@@ -55,7 +55,7 @@ struct LinuxBackend::Services {
     std::unique_ptr<x11::X11Clipboard> clipboard;
     std::unique_ptr<x11::X11KeyInput> keys;
     std::unique_ptr<x11::X11SourceApp> source_app;
-    GdkFallbackDesktop desktop;
+    std::unique_ptr<x11::X11Desktop> desktop;
     NoSystemClipboardHistory system_history;
     NoConsentVerifier consent;
     NoTextRecognizer text_recognizer;
@@ -70,6 +70,7 @@ struct LinuxBackend::Services {
         clipboard.reset();
         keys.reset();
         source_app.reset();
+        desktop.reset();
         app.reset();
     }
 };
@@ -77,7 +78,7 @@ struct LinuxBackend::Services {
 LinuxBackend::LinuxBackend(std::unique_ptr<Services> services) : services_(std::move(services)) {
     Services& s = *services_;
     platform_.reset(new Platform{*s.app, *s.tray, *s.shortcuts, *s.dialogs, s.opener,
-                                 *s.single_instance, *s.clipboard, s.desktop, *s.keys,
+                                 *s.single_instance, *s.clipboard, *s.desktop, *s.keys,
                                  *s.source_app, s.system_history, s.consent, s.text_recognizer,
                                  *s.autostart, s.packaged_startup, s.random});
 }
@@ -113,6 +114,7 @@ Result<std::unique_ptr<LinuxBackend>> LinuxBackend::create(const BackendOptions&
                                                  executable_path(options.command_line));
     TAVRINEL_TRY(s.clipboard, x11::X11Clipboard::create(""));
     TAVRINEL_TRY(s.keys, x11::X11KeyInput::create(""));
+    TAVRINEL_TRY(s.desktop, x11::X11Desktop::create(""));
     TAVRINEL_TRY(s.source_app, x11::X11SourceApp::create(""));
     return std::unique_ptr<LinuxBackend>(new LinuxBackend(std::move(services)));
 }
