@@ -5,6 +5,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 #include <sys/stat.h>
 
+#include "platform/linux/gdk_pixbuf_image.h"
 #include "platform/linux/session_bus.h"
 
 namespace tavrinel::platform::linux_host {
@@ -27,19 +28,6 @@ bool status_notifier_host_present() {
     g_variant_get(reply, "(b)", &owned);
     g_variant_unref(reply);
     return owned != FALSE;
-}
-
-GdkPixbuf* pixbuf_from(const RgbaImage& image) {
-    if (image.width == 0 || image.height == 0 ||
-        image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
-        return nullptr;
-    }
-    GBytes* bytes = g_bytes_new(image.pixels.data(), image.pixels.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(
-        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-        static_cast<int>(image.height), static_cast<int>(image.width * 4));
-    g_bytes_unref(bytes);
-    return pixbuf;
 }
 
 }  // namespace
