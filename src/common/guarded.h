@@ -14,10 +14,10 @@ inline constexpr const char* kPoisonedLockMessage = "A shared application lock w
 
 template <class T>
 class Guarded {
-public:
+  public:
     // Access to the value while the mutex is held; movable, not copyable.
     class Lock {
-    public:
+      public:
         Lock(Lock&& other) noexcept
             : owner_(std::exchange(other.owner_, nullptr)),
               lock_(std::move(other.lock_)),
@@ -34,10 +34,12 @@ public:
         T& operator*() const { return owner_->value_; }
         T* operator->() const { return &owner_->value_; }
 
-    private:
+      private:
         friend class Guarded;
         Lock(Guarded* owner, std::unique_lock<std::mutex> lock)
-            : owner_(owner), lock_(std::move(lock)), exceptions_at_lock_(std::uncaught_exceptions()) {}
+            : owner_(owner),
+              lock_(std::move(lock)),
+              exceptions_at_lock_(std::uncaught_exceptions()) {}
 
         Guarded* owner_;
         std::unique_lock<std::mutex> lock_;
@@ -52,7 +54,8 @@ public:
     // Blocks until the mutex is free; fails with kPoisonedLockMessage once poisoned.
     Result<Lock> lock() {
         std::unique_lock<std::mutex> held(mutex_);
-        if (poisoned_) return fail(kPoisonedLockMessage);
+        if (poisoned_)
+            return fail(kPoisonedLockMessage);
         return Lock(this, std::move(held));
     }
 
@@ -64,7 +67,7 @@ public:
         return poisoned_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     bool poisoned_ = false;
     T value_{};

@@ -54,7 +54,8 @@ Result<DecodedImage> decode_image_rgba8(std::span<const std::uint8_t> bytes);
 
 // PNG of the image in its own layout with fixed settings (zlib level 6, the Up filter on
 // every row — about twice as fast as adaptive filtering on screenshots for a few per cent
-// more bytes —, no interlace, no time or text chunks), so equal images give equal bytes. Fails when the pixel buffer does not match the dimensions or libpng reports an error.
+// more bytes —, no interlace, no time or text chunks), so equal images give equal bytes. Fails when
+// the pixel buffer does not match the dimensions or libpng reports an error.
 Result<std::vector<std::uint8_t>> encode_png(const DecodedImage& image);
 
 }  // namespace tavrinel

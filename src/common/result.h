@@ -15,11 +15,13 @@ struct Error {
     std::string message;
 };
 
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message) {
+    return Error{std::move(message)};
+}
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
@@ -39,13 +41,13 @@ public:
     const std::string& error() const { return std::get<1>(state_).message; }
     Error take_error() && { return std::get<1>(std::move(state_)); }
 
-private:
+  private:
     std::variant<T, Error> state_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Error error) : error_(std::move(error)) {}
 
@@ -56,28 +58,33 @@ public:
     const std::string& error() const { return error_->message; }
     Error take_error() && { return std::move(*error_); }
 
-private:
+  private:
     std::optional<Error> error_;
 };
 
 using Status = Result<void>;
 
-inline Status ok_status() { return {}; }
+inline Status ok_status() {
+    return {};
+}
 
 }  // namespace tavrinel
 
 // Propagates a failed Result out of the enclosing function, which must return a Result.
 #define TAVRINEL_CONCAT_INNER(a, b) a##b
 #define TAVRINEL_CONCAT(a, b) TAVRINEL_CONCAT_INNER(a, b)
-#define TAVRINEL_TRY_IMPL(tmp, decl, expr) \
-    auto tmp = (expr);                     \
-    if (!tmp.ok()) return std::move(tmp).take_error(); \
+#define TAVRINEL_TRY_IMPL(tmp, decl, expr)  \
+    auto tmp = (expr);                      \
+    if (!tmp.ok())                          \
+        return std::move(tmp).take_error(); \
     decl = std::move(tmp).value()
 // TAVRINEL_TRY(auto x, compute()); declares x from a successful Result.
-#define TAVRINEL_TRY(decl, expr) TAVRINEL_TRY_IMPL(TAVRINEL_CONCAT(try_result_, __LINE__), decl, expr)
+#define TAVRINEL_TRY(decl, expr) \
+    TAVRINEL_TRY_IMPL(TAVRINEL_CONCAT(try_result_, __LINE__), decl, expr)
 // TAVRINEL_CHECK(status_expr); returns the error of a failed Status or Result.
-#define TAVRINEL_CHECK(expr)                                            \
-    do {                                                                \
-        auto check_result_ = (expr);                                    \
-        if (!check_result_.ok()) return std::move(check_result_).take_error(); \
+#define TAVRINEL_CHECK(expr)                              \
+    do {                                                  \
+        auto check_result_ = (expr);                      \
+        if (!check_result_.ok())                          \
+            return std::move(check_result_).take_error(); \
     } while (false)

@@ -56,10 +56,12 @@ TEST(Guarded, SerialisesConcurrentHolders) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i) **total.lock() += 1;
+            for (int i = 0; i < 10000; ++i)
+                **total.lock() += 1;
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(**total.lock(), 80000);
 }
 

@@ -104,10 +104,11 @@ TEST_F(SingleInstanceTest, StaleSocketOfAnEndedInstanceIsTakenOver) {
     }
     // A socket file left behind by a crash, with nobody holding the lock.
     fs::create_directories(folder_);
-    ASSERT_EQ(system(("/usr/bin/python3 -c \"import socket; s=socket.socket(socket.AF_UNIX); s.bind('" +
-                      (folder_ / "instance.sock").string() + "')\"")
-                         .c_str()),
-              0);
+    ASSERT_EQ(
+        system(("/usr/bin/python3 -c \"import socket; s=socket.socket(socket.AF_UNIX); s.bind('" +
+                (folder_ / "instance.sock").string() + "')\"")
+                   .c_str()),
+        0);
     SocketSingleInstance next(folder_, main_.poster(), {"tavrinel"});
     auto claimed = next.claim({});
     ASSERT_TRUE(claimed.ok()) << claimed.error();
@@ -135,8 +136,8 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsDropped) {
         "except (BrokenPipeError, ConnectionResetError):\n"
         "    sys.exit(0)\n";
     const int status = test::wait_for_exit(test::HostTestSession::spawn_detached(
-        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c", client,
-         first.socket_path().string()}));
+        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+         client, first.socket_path().string()}));
     EXPECT_EQ(status, 0) << "the other user's launch was answered";
     EXPECT_EQ(main_.pending(), 0u);
     EXPECT_FALSE(called);
