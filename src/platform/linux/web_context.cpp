@@ -38,11 +38,20 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
     (*static_cast<std::function<void(std::string)>*>(data))(std::move(text));
 }
 
+// Environment read by WebKit and its web process when the first context starts; a value the
+// user set is kept. The page is a small form-and-list page: the interpreter runs it without the
+// JIT's code and profiling memory, and painting goes to the window without the GPU-buffer path.
+void set_lean_web_process_defaults() {
+    g_setenv("JSC_useJIT", "0", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<WebContext>> WebContext::create(const WebContextOptions& options,
                                                        AssetResolver assets) {
     std::unique_ptr<WebContext> self(new WebContext(options, std::move(assets)));
+    set_lean_web_process_defaults();
 
     WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(pressure, kMemoryLimitMiB);
