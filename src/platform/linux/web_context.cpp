@@ -39,10 +39,9 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
 }
 
 // Environment read by WebKit and its web process when the first context starts; a value the
-// user set is kept. The page is a small form-and-list page: the interpreter runs it without the
-// JIT's code and profiling memory, and painting goes to the window without the GPU-buffer path.
+// user set is kept. Painting goes to the window without the GPU-buffer path. (Turning the script
+// JIT off saves a few MiB more but slows the list's refreshes; it stays on.)
 void set_lean_web_process_defaults() {
-    g_setenv("JSC_useJIT", "0", FALSE);
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
