@@ -90,6 +90,8 @@ LinuxBackend::~LinuxBackend() {
 
 Result<std::unique_ptr<LinuxBackend>> LinuxBackend::create(const BackendOptions& options) {
     gdk_set_allowed_backends("x11");
+    // The window draws no GL of its own; WebKit sets up what it needs itself.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         return fail("Cannot open the X display. Is DISPLAY set?");
     }
