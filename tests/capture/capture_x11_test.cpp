@@ -256,7 +256,13 @@ TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
     }
 
     copy_with_xclip("still capturing");
+    // The scripted owner going away is a change of its own, which may be the one that ended
+    // the wait; poll again until xclip's copy has been seen (bounded).
     monitor_->poll_once();
+    for (int i = 0; i < 20 && rows().size() < 2; ++i) {
+        clipboard_->wait_for_change(monitor_->last_sequence(), std::chrono::seconds(1));
+        monitor_->poll_once();
+    }
     auto list = rows();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].text_preview, "still capturing");
