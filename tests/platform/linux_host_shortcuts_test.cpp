@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 
 #include "linux_host_session.h"
+#include "main_queue.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -31,31 +30,7 @@ struct Press {
     HotkeyState state;
 };
 
-// The stand-in main thread: handlers are queued here and run by the test.
-class MainQueue {
-  public:
-    std::function<Status(Task)> poster() {
-        return [this](Task task) {
-            std::lock_guard<std::mutex> held(mutex_);
-            tasks_.push_back(std::move(task));
-            ready_.notify_all();
-            return ok_status();
-        };
-    }
-    void run_one() {
-        std::unique_lock<std::mutex> held(mutex_);
-        ready_.wait(held, [&] { return !tasks_.empty(); });
-        Task task = std::move(tasks_.front());
-        tasks_.pop_front();
-        held.unlock();
-        task();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Task> tasks_;
-};
+using test::MainQueue;
 
 class ShortcutsTest : public ::testing::Test {
   protected:

@@ -6,48 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 
 #include "linux_host_session.h"
+#include "main_queue.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Stands in for the main loop: tasks are queued and run by the test thread.
-class MainQueue {
-  public:
-    std::function<Status(Task)> poster() {
-        return [this](Task task) {
-            std::lock_guard<std::mutex> held(mutex_);
-            tasks_.push_back(std::move(task));
-            ready_.notify_all();
-            return ok_status();
-        };
-    }
-    void run_one() {
-        std::unique_lock<std::mutex> held(mutex_);
-        ready_.wait(held, [&] { return !tasks_.empty(); });
-        Task task = std::move(tasks_.front());
-        tasks_.pop_front();
-        held.unlock();
-        task();
-    }
-    size_t pending() {
-        std::lock_guard<std::mutex> held(mutex_);
-        return tasks_.size();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Task> tasks_;
-};
+using test::MainQueue;
 
 class SingleInstanceTest : public ::testing::Test {
   protected:
