@@ -13,6 +13,7 @@
 
 #include "common/utc_time.h"
 #include "store/clip_database.h"
+#include "store/clip_database_keeper.h"
 #include "store/clip_queries.h"
 #include "store/save_clip.h"
 
@@ -78,7 +79,8 @@ void fill_store(const std::filesystem::path& db, int count) {
     (void)transaction->commit();
 }
 
-// One store per size, built on first use in a temporary folder removed at exit.
+// One store per size, built on first use in a temporary folder removed at exit. Each is kept
+// open by a keeper connection, as the running program keeps its store.
 class StoreCache {
   public:
     StoreCache() {
@@ -87,6 +89,7 @@ class StoreCache {
             root_ = pattern;
     }
     ~StoreCache() {
+        keepers_.clear();
         std::error_code ignored;
         if (!root_.empty())
             std::filesystem::remove_all(root_, ignored);
@@ -102,12 +105,15 @@ class StoreCache {
         (void)init_clip_database(db);
         fill_store(db, count);
         (void)init_clip_database(db);
+        if (auto keeper = ClipDatabaseKeeper::open(db); keeper.ok())
+            keepers_.emplace(count, std::move(*keeper));
         return stores_.emplace(count, db).first->second;
     }
 
   private:
     std::filesystem::path root_;
     std::map<int, std::filesystem::path> stores_;
+    std::map<int, ClipDatabaseKeeper> keepers_;
 };
 
 void check(benchmark::State& state, bool ok, const std::string& what) {

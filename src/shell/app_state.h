@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "common/guarded.h"
+#include "store/clip_database_keeper.h"
 
 namespace tavrinel::shell {
 
@@ -36,6 +37,8 @@ struct AppState {
     SharedClipboard clipboard_lock;
     SuppressedHash suppressed_hash;
     Guarded<CaptureStatus> capture_status;
+    // Held for the program's life so that the operations' own connections never close last.
+    std::optional<store::ClipDatabaseKeeper> database_keeper;
 
     AppState(std::filesystem::path db, SharedClipboard clipboard, SuppressedHash suppressed,
              CaptureStatus status)

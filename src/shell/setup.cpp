@@ -122,10 +122,17 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
     // 11. AppState.
     SharedClipboard clipboard = new_shared_clipboard();
     SuppressedHash suppressed = new_suppressed_hash();
-    platform.app.states().manage(
+    auto app_state =
         std::make_shared<AppState>(db_path, clipboard, suppressed,
                                    CaptureStatus{listener_mode_label(report.history_available),
-                                                 report.status_message, report.imported_count}));
+                                                 report.status_message, report.imported_count});
+    auto keeper = store::ClipDatabaseKeeper::open(db_path);
+    if (keeper.ok()) {
+        app_state->database_keeper.emplace(std::move(*keeper));
+    } else {
+        write_stderr_line("Failed to keep the clip database open: " + keeper.error());
+    }
+    platform.app.states().manage(std::move(app_state));
 
     // 12. SyncServerState, sharing the clipboard lock; the server is not started.
     platform.app.states().manage(

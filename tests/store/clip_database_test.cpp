@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "store/clip_database_keeper.h"
 #include "store/clip_queries.h"
 #include "store_test_support.h"
 
@@ -105,6 +106,31 @@ TEST(InitClipDatabase, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {
 }
 
 class FreshDatabase : public StoreTest {};
+
+TEST_F(FreshDatabase, KeeperDefersTheCheckpointUntilItIsTheLastToClose) {
+    const auto wal = std::filesystem::path(db_.string() + "-wal");
+    {
+        auto keeper = ClipDatabaseKeeper::open(db_);
+        ASSERT_TRUE(keeper.ok()) << keeper.error();
+        insert_text_row("kept in the log", "2024-01-01 00:00:00");
+        auto saved = count_clips(db_);
+        ASSERT_TRUE(saved.ok()) << saved.error();
+        EXPECT_EQ(*saved, 1);
+        // The operations' connections have closed, but the log was not folded into the file.
+        ASSERT_TRUE(std::filesystem::exists(wal));
+        EXPECT_GT(std::filesystem::file_size(wal), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(wal));
+    EXPECT_EQ(query_one(db_, "SELECT text_preview FROM clips"), "kept in the log");
+}
+
+TEST(ClipDatabaseKeeper, FailsLikeAnyOpen) {
+    tavrinel::test_support::TempFolder folder;
+    auto keeper = ClipDatabaseKeeper::open(folder / "missing" / "tavrinel.db");
+    ASSERT_FALSE(keeper.ok());
+    EXPECT_EQ(keeper.error(), "unable to open database file");
+}
+
 
 TEST_F(FreshDatabase, HasTheFullSchema) {
     EXPECT_EQ(
