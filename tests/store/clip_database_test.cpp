@@ -131,7 +131,6 @@ TEST(ClipDatabaseKeeper, FailsLikeAnyOpen) {
     EXPECT_EQ(keeper.error(), "unable to open database file");
 }
 
-
 TEST_F(FreshDatabase, HasTheFullSchema) {
     EXPECT_EQ(
         query_column(db_, "SELECT name FROM pragma_table_info('clips') ORDER BY cid"),
