@@ -2,7 +2,12 @@
 // and the automation hooks that hand the window "main" to a WebDriver session.
 #include "platform/linux/web_context.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/linux/app_origin.h"
 #include "platform/linux/page_scripts.h"
@@ -38,11 +43,28 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
     (*static_cast<std::function<void(std::string)>*>(data))(std::move(text));
 }
 
+// The first DRM render node, or "/dev/null" when the machine has none.
+std::string first_render_node() {
+    std::error_code error;
+    std::vector<std::string> nodes;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0)
+            nodes.push_back(entry.path().string());
+    }
+    std::sort(nodes.begin(), nodes.end());
+    return nodes.empty() ? std::string("/dev/null") : nodes.front();
+}
+
 // Environment read by WebKit and its web process when the first context starts; a value the
-// user set is kept. Painting goes to the window without the GPU-buffer path. (Turning the script
-// JIT off saves a few MiB more but slows the list's refreshes; it stays on.)
+// user set is kept. Painting goes to the window without the GPU-buffer path. That path is the
+// only user of the render device; naming it keeps WebKit from starting a GL driver in this
+// process just to look it up (about 20 MiB). (Turning the script JIT off saves a few MiB more
+// but slows the list's refreshes; it stays on.)
 void set_lean_web_process_defaults() {
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    if (std::strcmp(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "0") != 0)
+        g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", first_render_node().c_str(), FALSE);
 }
 
 }  // namespace

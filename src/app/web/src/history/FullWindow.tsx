@@ -3,7 +3,7 @@
 import type { Frame, ViewId } from '../frame/frame';
 import { Footer } from './Footer';
 import { HistoryView } from './HistoryView';
-import { GlobeIcon } from './icons';
+import { GlobeIcon, YellowHeartIcon } from './icons';
 import { useWindowActions } from './useWindowActions';
 import { useState } from 'react';
 
@@ -72,7 +72,7 @@ export function FullWindow({ frame, onContextMenu }: FullWindowProps) {
           aria-pressed={supportOpen}
           onClick={() => setSupportOpen((open) => !open)}
         >
-          <span aria-hidden="true">💛</span> {texts.aboutDonate}
+          <YellowHeartIcon /> {texts.aboutDonate}
         </button>
         <span className="tab-spacer" />
         <button

@@ -27,6 +27,13 @@ export const EyeOffIcon = () => (
   </svg>
 );
 
+// The support tab's yellow heart, drawn rather than taken from a colour emoji font.
+export const YellowHeartIcon = () => (
+  <svg {...base} fill="#f5c518" stroke="#d4a106" strokeWidth={1.5}>
+    <path d="M12 21s-7.5-4.6-9.5-9.3C1 8.2 3.1 4.5 6.8 4.5c2.2 0 3.6 1.2 5.2 3.1 1.6-1.9 3-3.1 5.2-3.1 3.7 0 5.8 3.7 4.3 7.2C19.5 16.4 12 21 12 21z" />
+  </svg>
+);
+
 export const GlobeIcon = () => (
   <svg {...base}>
     <circle cx="12" cy="12" r="10" />
