@@ -137,6 +137,7 @@ TEST_F(StartupTest, FirstStartLeavesTheExactDefaultSettingsFileAndShowsTheFullWi
     auto sync_state = fake_.app.states().find<SyncServerState>();
     ASSERT_NE(app_state, nullptr);
     ASSERT_NE(sync_state, nullptr);
+    EXPECT_TRUE(app_state->database_keeper.has_value());
     // One clipboard lock for both states; the sync server starts stopped and empty.
     EXPECT_EQ(sync_state->clipboard_lock, app_state->clipboard_lock);
     EXPECT_FALSE(*sync_state->running->lock().value());
