@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/json/describe.h"
+#include "common/utf8.h"
 
 namespace tavrinel::json {
 namespace {
@@ -44,24 +45,6 @@ int hex_value(int c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-void append_code_point(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Decimal exponent of the first significant digit of a number token, or nothing for zero.
@@ -241,7 +224,7 @@ Status TextReader::read_escape() {
     if (unit >= 0xDC00 && unit <= 0xDFFF)
         return error_here("lone leading surrogate in hex escape");
     if (unit < 0xD800 || unit > 0xDBFF) {
-        append_code_point(scratch_, unit);
+        append_utf8(scratch_, unit);
         return ok_status();
     }
     for (char expected : {'\\', 'u'}) {
@@ -254,7 +237,7 @@ Status TextReader::read_escape() {
     TAVRINEL_CHECK(read_hex_escape(low));
     if (low < 0xDC00 || low > 0xDFFF)
         return error_here("lone leading surrogate in hex escape");
-    append_code_point(scratch_, 0x10000 + (((unit - 0xD800) << 10) | (low - 0xDC00)));
+    append_utf8(scratch_, 0x10000 + (((unit - 0xD800) << 10) | (low - 0xDC00)));
     return ok_status();
 }
 
