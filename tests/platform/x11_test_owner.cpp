@@ -36,6 +36,23 @@ void answer(Display* display, const XSelectionRequestEvent& request, Atom proper
     XFlush(display);
 }
 
+// Waits until `property` of `window` is deleted; false when `stop_fd` is signalled first.
+bool wait_for_property_delete(Display* d, int stop_fd, Window window, Atom property) {
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent next;
+            XNextEvent(d, &next);
+            if (next.type == PropertyNotify && next.xproperty.window == window &&
+                next.xproperty.state == PropertyDelete && next.xproperty.atom == property)
+                return true;
+        }
+        pollfd watched[2] = {{ConnectionNumber(d), POLLIN, 0}, {stop_fd, POLLIN, 0}};
+        poll(watched, 2, -1);
+        if ((watched[1].revents & POLLIN) != 0)
+            return false;
+    }
+}
+
 }  // namespace
 
 ScriptedOwner::ScriptedOwner(const std::string& display_name,
@@ -87,27 +104,22 @@ ScriptedOwner::ScriptedOwner(const std::string& display_name,
                 }
                 const std::string& bytes = found->second;
                 if (state->behaviour == OwnerBehaviour::kTruncatedIncr) {
+                    // One chunk once the INCR property is deleted, then silence. The requestor's
+                    // property changes are watched before the INCR property is written, so its
+                    // deletion cannot be missed.
+                    XSelectInput(d, request.requestor, PropertyChangeMask);
                     long size = static_cast<long>(bytes.size());
                     XChangeProperty(d, request.requestor, property, incr, 32, PropModeReplace,
                                     reinterpret_cast<unsigned char*>(&size), 1);
                     answer(d, request, property);
-                    // One chunk once the INCR property is deleted, then silence.
-                    XSelectInput(d, request.requestor, PropertyChangeMask);
+                    if (!wait_for_property_delete(d, state->stop_fd, request.requestor, property))
+                        return;
+                    XChangeProperty(d, request.requestor, property, request.target, 8,
+                                    PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    static_cast<int>(bytes.size() / 2));
+                    XSelectInput(d, request.requestor, NoEventMask);
                     XFlush(d);
-                    for (;;) {
-                        XEvent next;
-                        XNextEvent(d, &next);
-                        if (next.type == PropertyNotify && next.xproperty.state == PropertyDelete &&
-                            next.xproperty.atom == property) {
-                            XChangeProperty(d, request.requestor, property, request.target, 8,
-                                            PropModeReplace,
-                                            reinterpret_cast<const unsigned char*>(bytes.data()),
-                                            static_cast<int>(bytes.size() / 2));
-                            XSelectInput(d, request.requestor, NoEventMask);
-                            XFlush(d);
-                            break;
-                        }
-                    }
                     continue;
                 }
                 XChangeProperty(d, request.requestor, property, request.target, 8, PropModeReplace,
