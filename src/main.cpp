@@ -14,7 +14,7 @@
 #include "platform/linux/linux_backend.h"
 #include "shell/capture_hooks.h"
 #include "shell/run.h"
-#include "shell/windows/window_hooks.h"
+#include "shell/window/window_hooks.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     tavrinel::platform::Platform& platform = (*backend)->platform();
 
     tavrinel::shell::SetupHooks hooks;
-    tavrinel::shell::windows::install_window_hooks(platform, hooks);
+    tavrinel::shell::window::install_window_hooks(hooks);
     tavrinel::shell::install_capture_hooks(hooks);
     hooks.tray_image =
         tray_image(app::create_generated_context(app::embedded_web_assets()).default_window_icon);

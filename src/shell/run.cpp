@@ -9,6 +9,7 @@
 #include "shell/commands/dispatcher.h"
 #include "shell/desktop_runtime_state.h"
 #include "shell/launch_at_sign_in.h"
+#include "shell/window/shell_events.h"
 
 namespace tavrinel::shell {
 namespace {
@@ -58,9 +59,9 @@ int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks 
 
     // 3. One instance: a later launch hands over its arguments and ends here.
     auto first = platform.single_instance.claim(
-        hooks.on_second_instance
-            ? hooks.on_second_instance
-            : platform::SecondInstanceHandler([](const auto&, const auto&) {}));
+        [&platform](const std::vector<std::string>& args, const std::string& working_dir) {
+            window::on_second_instance(platform, args, working_dir);
+        });
     if (!first.ok()) {
         write_stderr_line("Failed to set up the single-instance guard: " + first.error());
         return 1;
@@ -69,12 +70,11 @@ int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks 
         return 0;
 
     // 4. Setup hook (below), window events and the command dispatcher.
-    if (hooks.on_window_event)
-        platform.app.set_window_event_handler(hooks.on_window_event);
-    std::vector<commands::Command> all_commands = commands::command_table();
-    all_commands.insert(all_commands.end(), hooks.extra_commands.begin(),
-                        hooks.extra_commands.end());
-    auto table = std::make_shared<const std::vector<commands::Command>>(std::move(all_commands));
+    platform.app.set_window_event_handler(
+        [&platform](platform::Window& event_window, platform::WindowEvent& event) {
+            window::on_window_event(platform, event_window, event);
+        });
+    auto table = std::make_shared<const std::vector<commands::Command>>(commands::command_table());
     platform.app.set_invoke_handler([&platform, table](platform::InvokeRequest request) {
         commands::dispatch_invoke(platform, *table, std::move(request));
     });

@@ -11,6 +11,7 @@
 #include "shell/settings/live_settings.h"
 #include "shell/settings/settings_file.h"
 #include "shell/sync_server_state.h"
+#include "shell/window/shell_events.h"
 #include "store/clip_database.h"
 #include "store/retention.h"
 
@@ -31,13 +32,11 @@ Status build_tray(platform::Platform& platform, const SetupHooks& hooks) {
     }
     TAVRINEL_CHECK(platform.tray.create_menu(kTrayMenuId, ids));
     platform::TrayIconSpec spec{kTrayIconId, kTrayMenuId, "Tavrinel", hooks.tray_image, false};
-    platform::TrayMenuHandler on_menu = hooks.on_tray_menu_event;
-    platform::TrayIconHandler on_icon = hooks.on_tray_icon_event;
-    if (!on_menu)
-        on_menu = [](const std::string&) {};
-    if (!on_icon)
-        on_icon = [](const platform::TrayIconEvent&) {};
-    return platform.tray.create_icon(spec, std::move(on_menu), std::move(on_icon));
+    return platform.tray.create_icon(
+        spec, [&platform](const std::string& id) { window::on_tray_menu_event(platform, id); },
+        [&platform](const platform::TrayIconEvent& event) {
+            window::on_tray_icon_event(platform, event);
+        });
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "common/result.h"
 #include "platform/api/platform.h"
 #include "shell/app_state.h"
-#include "shell/commands/command.h"
 #include "shell/history_import_status.h"
 
 namespace tavrinel::shell {
@@ -26,18 +25,17 @@ struct MonitorStart {
     SuppressedHash suppressed_hash;
 };
 
-// The steps whose bodies live in other modules. An empty member is skipped as if it had
-// succeeded (tray handlers: the events are ignored).
+// The steps whose bodies the caller binds (install_window_hooks, install_capture_hooks), so a
+// start-up test can stub them, and the tray icon's image. An empty step is skipped as if it had
+// succeeded.
 struct SetupHooks {
     // The window's theme and backdrop for dark mode or not.
     std::function<Status(platform::Platform&, bool dark_mode)> apply_window_effect;
     // Registers the shortcut text; gives the canonical text now registered.
     std::function<Result<std::string>(platform::Platform&, const std::string& shortcut)>
         register_global_shortcut;
-    // The tray icon's image and handlers.
+    // The tray icon's image.
     std::optional<platform::RgbaImage> tray_image;
-    platform::TrayMenuHandler on_tray_menu_event;
-    platform::TrayIconHandler on_tray_icon_event;
     // The system clipboard history import into the database.
     std::function<Result<HistoryImportReport>(platform::Platform&, const std::filesystem::path&)>
         import_system_history;
@@ -46,11 +44,6 @@ struct SetupHooks {
     // Show the window in the full or the compact layout.
     std::function<Status(platform::Platform&)> apply_full_window_mode;
     std::function<Status(platform::Platform&)> apply_compact_window_mode;
-    // Commands of the layers above the shell, served beside the shell's own table.
-    std::vector<commands::Command> extra_commands;
-    // Handlers installed by run().
-    platform::SecondInstanceHandler on_second_instance;
-    platform::WindowEventHandler on_window_event;
 };
 
 // Whether the launch starts in the tray: "--autostart" anywhere on the command line (exact

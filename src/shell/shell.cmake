@@ -1,4 +1,5 @@
-# Start-up, managed state and the command dispatcher with its commands.
+# Start-up, managed state, the window layer (modes, compact placement, theme, shortcut, tray and
+# window events) and the command dispatcher with its commands.
 add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sync_server_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_sign_in.cpp
@@ -13,7 +14,17 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/capture_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/command_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/settings_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/paste_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/compact_placement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/compact_anchor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/window_focus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/window_theme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/window_modes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/window_toggles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/global_shortcut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/shell_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/window_hooks.cpp
 )
 target_include_directories(tavrinel_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_shell PUBLIC
-  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)
+  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_paste tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)

@@ -45,4 +45,4 @@ add_executable(tavrinel ${PROJECT_SOURCE_DIR}/src/main.cpp)
 set_target_properties(tavrinel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/src)
 target_link_libraries(tavrinel PRIVATE
   tavrinel_linux_backend tavrinel_linux_host_app_context tavrinel_web_assets
-  tavrinel_shell tavrinel_shell_windows)
+  tavrinel_shell)

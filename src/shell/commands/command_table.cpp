@@ -4,6 +4,7 @@
 
 #include "shell/commands/clip_read_commands.h"
 #include "shell/commands/clip_write_commands.h"
+#include "shell/commands/paste_commands.h"
 #include "shell/commands/settings_commands.h"
 
 namespace tavrinel::shell::commands {
@@ -19,6 +20,14 @@ std::vector<Command> command_table() {
         command("activate_clip", RunMode::Inline, activate_clip_body, app(), state(),
                 required("id", json::i64())),
         command("get_desktop_settings", RunMode::Inline, get_desktop_settings_body, app()),
+        command("paste_clip", RunMode::Inline, paste_clip_body, app(), state(),
+                required("id", json::i64()), optional("keepWindowOpen", json::boolean()),
+                optional("plainTextOnly", json::boolean())),
+        command("paste_multiple_clips", RunMode::Inline, paste_multiple_clips_body, app(), state(),
+                required("ids", json::sequence(json::i64())),
+                optional("keepWindowOpen", json::boolean())),
+        command("paste_text", RunMode::Inline, paste_text_body, app(),
+                required("text", json::string())),
     };
 }
 
