@@ -17,7 +17,7 @@ const { chromium } = requireFromWeb('playwright-core');
 const WAIT_MS = 60000;
 
 /** The time the page's clock is held at, noon in the context's time zone (New York). */
-export const PAGE_TIME = new Date('2026-03-05T12:00:00-05:00');
+const PAGE_TIME = new Date('2026-03-05T12:00:00-05:00');
 
 export const artifactsDir = process.env.TAVRINEL_TEST_ARTIFACTS ?? path.resolve(here, '../../../build/test-artifacts');
 
@@ -222,16 +222,16 @@ export async function startBrowser() {
     origin,
     newPage,
     /**
-     * Opens the page with the fake backend and the browser's fake clock held at `time`: the page
-     * sees that time from its first script on, and none of its timers fire until the test moves
-     * the clock (`page.clock.runFor`). `setup` runs in the page after the fake is in place, before
-     * the page's own scripts.
+     * Opens the page with the fake backend and the browser's fake clock held at PAGE_TIME: the
+     * page sees that time from its first script on, and none of its timers fire until the test
+     * moves the clock (`page.clock.runFor`). `setup` runs in the page after the fake is in place,
+     * before the page's own scripts.
      */
-    async openPage({ replies, storage = {}, time = PAGE_TIME, setup = null } = {}) {
+    async openPage({ replies, storage = {}, setup = null } = {}) {
       const page = await newPage();
       // pauseAt installs the clock and, in every document loaded later, starts it paused at
-      // exactly `time`. An install followed by pauseAt would race real time in the blank page.
-      await page.clock.pauseAt(time);
+      // exactly that time. An install followed by pauseAt would race real time in the blank page.
+      await page.clock.pauseAt(PAGE_TIME);
       await page.addInitScript(installFakeBackend, { replies: replies ?? backendReplies(), storage });
       if (setup) await page.addInitScript(setup);
       await page.goto(`${origin}/index.html`);
