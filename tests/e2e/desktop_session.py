@@ -1,11 +1,42 @@
 # A private desktop for end-to-end runs of the real program: Xvfb on a display it picks itself
 # (-displayfd), optionally openbox, and temporary HOME and XDG folders, all removed afterwards.
 import os
+import select
 import shutil
 import signal
 import subprocess
 import tempfile
 import time
+
+# Every wait's bound: far above any real wait, it only keeps a broken run from hanging.
+WAIT_SECONDS = 120
+
+
+def wait_until(condition, what, seconds=WAIT_SECONDS):
+    """Polls until the condition gives a true value and returns it."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("gave up waiting for " + what)
+        time.sleep(0.05)
+
+
+def _read_display_number(read_end):
+    # Xvfb writes the display number and a newline once it is ready.
+    deadline = time.monotonic() + WAIT_SECONDS
+    number = b""
+    while not number.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+            break
+        chunk = os.read(read_end, 1)
+        if not chunk:
+            break
+        number += chunk
+    return number
 
 
 class DesktopSession:
@@ -27,14 +58,9 @@ class DesktopSession:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self._processes.append(xvfb)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 1)
-            if not chunk:
-                break
-            number += chunk
+        number = _read_display_number(read_end)
         os.close(read_end)
-        if not number.strip():
+        if not number.endswith(b"\n"):
             self.close()
             raise RuntimeError("Xvfb did not report a display")
         self.display = ":" + number.decode().strip()
@@ -55,12 +81,12 @@ class DesktopSession:
             self._processes.append(subprocess.Popen(
                 ["openbox", "--sm-disable"], env=self.env,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            self.wait_for(lambda: b"window id" in self.output(
+            wait_until(lambda: b"window id" in self.output(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), "openbox to start")
 
     def output(self, argv):
         return subprocess.run(argv, env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL).stdout
+                              stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS).stdout
 
     def spawn(self, argv, **kwargs):
         process = subprocess.Popen(argv, env=self.env, **kwargs)
@@ -69,15 +95,6 @@ class DesktopSession:
 
     def data_folder(self):
         return os.path.join(self.data_home, "com.marrowdyne.tavrinel")
-
-    @staticmethod
-    def wait_for(condition, what, attempts=6000):
-        # Checks a condition until it holds; the bound only keeps a broken run from hanging.
-        for _ in range(attempts):
-            if condition():
-                return
-            time.sleep(0.02)
-        raise AssertionError("gave up waiting for " + what)
 
     def _strays(self):
         # Processes started inside this session by others (the WebDriver's program, its web

@@ -3,17 +3,15 @@
 import os
 import subprocess
 import sys
-import time
 import unittest
 import uuid
 
-from selenium import webdriver
-from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from desktop_session import DesktopSession
+from desktop_session import DesktopSession, wait_until
+from program_driver import quit_program_driver, start_program_driver
 
 PROGRAM = sys.argv.pop(1)
 
@@ -71,42 +69,17 @@ return null;
 """
 
 
-def wait_until(condition, what, seconds=WAIT_SECONDS):
-    # Polls until the condition gives a value; the bound only keeps a broken run from hanging.
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(0.05)
-
-
 class HistoryLiveUpdateTest(unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
-        options = webdriver.WebKitGTKOptions()
-        options.binary_location = PROGRAM
-        options.add_argument("--automation")
-        options.set_capability("browserName", "Tavrinel")
         # The driver, and the program it starts, inherit this process's environment.
         saved_environment = dict(os.environ)
         self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
         os.environ.clear()
         os.environ.update(self.session.env)
-        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
-                                          options=options, service_log_path=os.devnull)
-        self.addCleanup(self.quit_driver)
-        self.driver.set_script_timeout(WAIT_SECONDS)
-
-    def quit_driver(self):
-        try:
-            self.driver.quit()
-        except WebDriverException:
-            # The window "main" is never closed by a client; ending the session ends the program.
-            self.driver.service.stop()
+        self.driver = start_program_driver(PROGRAM, script_seconds=WAIT_SECONDS)
+        self.addCleanup(quit_program_driver, self.driver)
 
     def copy_with_xclip(self, text):
         copier = self.session.spawn(["xclip", "-quiet", "-selection", "clipboard"],

@@ -8,15 +8,23 @@ import subprocess
 import sys
 import unittest
 
-from desktop_session import DesktopSession
+from desktop_session import WAIT_SECONDS, DesktopSession, wait_until
 
 PROGRAM = sys.argv.pop(1)
 
 
 def visible_main_window(session):
     result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrinel$"],
-                            env=session.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                            env=session.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            timeout=WAIT_SECONDS)
     return result.returncode == 0 and result.stdout.strip() != b""
+
+
+def output_at_end(process):
+    # Waits for the end and for the output; a child that inherited the output can't hold it open
+    # past the bound.
+    output, _ = process.communicate(timeout=WAIT_SECONDS)
+    return output
 
 
 class ProgramLifecycleTest(unittest.TestCase):
@@ -27,10 +35,10 @@ class ProgramLifecycleTest(unittest.TestCase):
             entry = os.path.join(session.config_home, "autostart",
                                  "com.marrowdyne.tavrinel.desktop")
             settings = os.path.join(session.data_folder(), "desktop-settings.json")
-            session.wait_for(lambda: os.path.exists(settings) or first.poll() is not None,
-                             "the settings file")
-            self.assertIsNone(first.poll(), first.stdout.read() if first.poll() is not None else "")
-            session.wait_for(lambda: os.path.exists(entry), "the autostart entry")
+            wait_until(lambda: os.path.exists(settings) or first.poll() is not None,
+                       "the settings file")
+            self.assertIsNone(first.poll(), output_at_end(first) if first.poll() is not None else "")
+            wait_until(lambda: os.path.exists(entry), "the autostart entry")
 
             parser = configparser.ConfigParser(interpolation=None)
             parser.read(entry)
@@ -41,12 +49,14 @@ class ProgramLifecycleTest(unittest.TestCase):
             # The second launch reaches the first one, which shows its window, and ends.
             second = session.spawn([PROGRAM], cwd=session.home, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT)
-            self.assertEqual(second.wait(timeout=120), 0, second.stdout.read())
-            session.wait_for(lambda: visible_main_window(session), "the window of the first")
+            second_output = output_at_end(second)
+            self.assertEqual(second.returncode, 0, second_output)
+            wait_until(lambda: visible_main_window(session), "the window of the first")
             self.assertIsNone(first.poll())
 
             first.send_signal(signal.SIGTERM)
-            self.assertEqual(first.wait(timeout=120), 0, first.stdout.read())
+            first_output = output_at_end(first)
+            self.assertEqual(first.returncode, 0, first_output)
 
 
 if __name__ == "__main__":

@@ -5,10 +5,8 @@ import os
 import sys
 import unittest
 
-from selenium import webdriver
-from selenium.common.exceptions import WebDriverException
-
 from desktop_session import DesktopSession
+from program_driver import quit_program_driver, start_program_driver
 
 PROGRAM = sys.argv.pop(1)
 
@@ -23,29 +21,18 @@ class BridgeThroughWebDriverTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = DesktopSession()
-        options = webdriver.WebKitGTKOptions()
-        options.binary_location = PROGRAM
-        options.add_argument("--automation")
-        # The program reports itself to the driver by its own name.
-        options.set_capability("browserName", "Tavrinel")
         # The driver, and the program it starts, inherit this process's environment.
         os.environ.clear()
         os.environ.update(cls.session.env)
         try:
-            cls.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
-                                             options=options, service_log_path=os.devnull)
+            cls.driver = start_program_driver(PROGRAM, script_seconds=60)
         except Exception:
             cls.session.close()
             raise
-        cls.driver.set_script_timeout(60)
 
     @classmethod
     def tearDownClass(cls):
-        try:
-            cls.driver.quit()
-        except WebDriverException:
-            # The window "main" is never closed by a client; ending the session ends the program.
-            cls.driver.service.stop()
+        quit_program_driver(cls.driver)
         cls.session.close()
 
     def invoke(self, command, args=None):

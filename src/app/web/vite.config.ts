@@ -33,5 +33,8 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     environment: 'jsdom',
     setupFiles: [fileURLToPath(new URL('../../../tests/web/unit/setup.ts', import.meta.url))],
+    // Bounds far above any real run; they only keep a broken test from hanging on a busy machine.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 });

@@ -12,16 +12,9 @@ after(async () => {
   await browser?.close();
 });
 
-const NOON_IN_NEW_YORK = new Date('2026-03-05T12:00:00-05:00');
 const rowIds = (page) => page.$$eval('[data-clip-row]', (rows) => rows.map((row) => Number(row.dataset.clipRow)));
 const selectedRowId = (page) =>
   page.$eval('[data-clip-row][aria-selected="true"]', (row) => Number(row.dataset.clipRow)).catch(() => null);
-
-async function openWithClock(replies, storage = {}) {
-  const page = await browser.openPage({ replies, storage, clock: { time: NOON_IN_NEW_YORK } });
-  await page.clock.pauseAt(new Date(NOON_IN_NEW_YORK.getTime() + 1000));
-  return page;
-}
 
 describe('boot script', () => {
   test('themes the document from storage before the page script runs', async () => {
@@ -138,7 +131,7 @@ describe('status and banners', () => {
 describe('refresh cycle and events', () => {
   test('"clip-added" refreshes the list 120 ms later and keeps the selection', async () => {
     const first = [clip(1), clip(2), clip(3)];
-    const page = await openWithClock(backendReplies({ clips: first }));
+    const page = await browser.openPage({ replies: backendReplies({ clips: first }) });
     await waitUntil(page, () => document.querySelectorAll('[data-clip-row]').length === 3, null, 'rows');
     await page.click('[data-clip-row="2"]');
     const before = (await callsOf(page, 'list_clips')).length;
@@ -161,7 +154,7 @@ describe('refresh cycle and events', () => {
   });
 
   test('the list is fetched again every 15 seconds', async () => {
-    const page = await openWithClock(backendReplies({ clips: [clip(1)] }));
+    const page = await browser.openPage({ replies: backendReplies({ clips: [clip(1)] }) });
     await waitUntil(page, () => window.__fake.callsOf('list_clips').length === 1, null, 'first list');
     await page.clock.runFor(15000);
     await waitUntil(page, () => window.__fake.callsOf('list_clips').length === 2, null, 'second list');
@@ -170,7 +163,7 @@ describe('refresh cycle and events', () => {
   });
 
   test('a hidden window makes no refresh calls until it is shown again', async () => {
-    const page = await openWithClock(backendReplies({ clips: [clip(1), clip(2)] }));
+    const page = await browser.openPage({ replies: backendReplies({ clips: [clip(1), clip(2)] }) });
     await waitUntil(page, () => document.querySelectorAll('[data-clip-row]').length === 2, null, 'rows');
     await page.fill('.search-input', 'needle');
     await page.evaluate(() => window.__fake.emit('window-visibility-changed', false));
@@ -242,7 +235,7 @@ describe('date filter', () => {
   ];
   for (const { preset, startDate, endDate } of cases) {
     test(`"${preset}" sends the local days as UTC bounds`, async () => {
-      const page = await openWithClock(backendReplies({ clips: [clip(1)] }));
+      const page = await browser.openPage({ replies: backendReplies({ clips: [clip(1)] }) });
       await waitUntil(page, () => window.__fake.callsOf('list_clips').length === 1, null, 'first list');
       await page.click('.date-button');
       await page.click(`.date-filter-dropdown >> text="${preset}"`);
@@ -255,7 +248,7 @@ describe('date filter', () => {
   }
 
   test('"Clear All" removes both bounds and closes the dropdown', async () => {
-    const page = await openWithClock(backendReplies({ clips: [clip(1)] }));
+    const page = await browser.openPage({ replies: backendReplies({ clips: [clip(1)] }) });
     await page.click('.date-button');
     await page.click('.date-filter-dropdown >> text="Today"');
     await page.click('.date-filter-dropdown >> text="Clear All"');

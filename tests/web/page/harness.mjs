@@ -13,6 +13,12 @@ export const distDir = path.join(webDir, 'dist');
 const requireFromWeb = createRequire(path.join(webDir, 'package.json'));
 const { chromium } = requireFromWeb('playwright-core');
 
+/** Every wait's bound: far above any real wait, it only keeps a broken run from hanging. */
+const WAIT_MS = 60000;
+
+/** The time the page's clock is held at, noon in the context's time zone (New York). */
+const PAGE_TIME = new Date('2026-03-05T12:00:00-05:00');
+
 export const artifactsDir = process.env.TAVRINEL_TEST_ARTIFACTS ?? path.resolve(here, '../../../build/test-artifacts');
 
 const CHROMIUM_FLAGS = [
@@ -206,6 +212,7 @@ export async function startBrowser() {
       locale: 'en-US',
       timezoneId: 'America/New_York',
     });
+    context.setDefaultTimeout(WAIT_MS);
     const page = await context.newPage();
     page.once('close', () => void context.close().catch(() => undefined));
     return page;
@@ -215,12 +222,16 @@ export async function startBrowser() {
     origin,
     newPage,
     /**
-     * Opens the page with the fake backend; `clock` installs the browser's fake clock first and
-     * `setup` runs in the page after the fake is in place, before the page's own scripts.
+     * Opens the page with the fake backend and the browser's fake clock held at PAGE_TIME: the
+     * page sees that time from its first script on, and none of its timers fire until the test
+     * moves the clock (`page.clock.runFor`). `setup` runs in the page after the fake is in place,
+     * before the page's own scripts.
      */
-    async openPage({ replies, storage = {}, clock = null, setup = null } = {}) {
+    async openPage({ replies, storage = {}, setup = null } = {}) {
       const page = await newPage();
-      if (clock) await page.clock.install(clock);
+      // pauseAt installs the clock and, in every document loaded later, starts it paused at
+      // exactly that time. An install followed by pauseAt would race real time in the blank page.
+      await page.clock.pauseAt(PAGE_TIME);
       await page.addInitScript(installFakeBackend, { replies: replies ?? backendReplies(), storage });
       if (setup) await page.addInitScript(setup);
       await page.goto(`${origin}/index.html`);
@@ -233,14 +244,35 @@ export async function startBrowser() {
   };
 }
 
-/** Waits until the condition holds in the page; polls from node so a fake page clock can't stall it. */
-export async function waitUntil(page, condition, arg, what = 'condition') {
-  const deadline = Date.now() + 15000;
+async function pollUntil(page, condition, arg, what, betweenTries) {
+  const deadline = Date.now() + WAIT_MS;
   for (;;) {
-    if (await page.evaluate(condition, arg)) return;
+    const value = await page.evaluate(condition, arg);
+    if (value) return value;
     if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await betweenTries();
   }
+}
+
+const pause = () => new Promise((resolve) => setTimeout(resolve, 20));
+
+/**
+ * Waits until the condition gives a truthy value in the page and returns that value; polls from
+ * node so the paused page clock can't stall it.
+ */
+export async function waitUntil(page, condition, arg, what = 'condition') {
+  return pollUntil(page, condition, arg, what, pause);
+}
+
+/**
+ * Waits like waitUntil for work the page does in animation frames: between tries the paused
+ * clock moves on by one frame.
+ */
+export async function runFramesUntil(page, condition, arg, what = 'condition') {
+  return pollUntil(page, condition, arg, what, async () => {
+    await page.clock.runFor(16);
+    await pause();
+  });
 }
 
 /** Lets the page finish the work it has queued: renders, effects and settled promises. */

@@ -2,7 +2,7 @@
 // type filter and screenshots, against the built page in Chromium with a fake backend.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendReplies, callsOf, clip, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
+import { backendReplies, callsOf, clip, runFramesUntil, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -23,9 +23,7 @@ async function openHistory(options = {}) {
   const page = await browser.openPage({
     replies: backendReplies({ clips, totalClips: options.totalClips ?? clips.length, settings: options.settings }),
     storage: options.storage,
-    clock: options.clock,
   });
-  if (options.clock) await page.clock.pauseAt(new Date(options.clock.time.getTime() + 1000));
   await waitUntil(
     page,
     (count) => document.querySelector('.list-count')?.textContent?.startsWith(`${count} `),
@@ -33,6 +31,12 @@ async function openHistory(options = {}) {
     'listed rows',
   );
   return page;
+}
+
+/** The selected clip's detail is fetched 120 ms after the selection: the page's clock moves on. */
+async function letDetailLoad(page) {
+  await settle(page);
+  await page.clock.runFor(120);
 }
 
 const selectedRowId = (page) =>
@@ -139,7 +143,7 @@ describe('keyboard', () => {
     const many = Array.from({ length: 300 }, (_, index) => clip(index + 1));
     const page = await openHistory({ clips: many, totalClips: 300 });
     await page.keyboard.press('ArrowUp');
-    await waitUntil(page, () => document.querySelector('[data-clip-row="300"]') !== null, null, 'last row drawn');
+    await runFramesUntil(page, () => document.querySelector('[data-clip-row="300"]') !== null, null, 'last row drawn');
     const visible = () =>
       page.evaluate((id) => {
         const row = document.querySelector(`[data-clip-row="${id}"]`).getBoundingClientRect();
@@ -150,7 +154,7 @@ describe('keyboard', () => {
     assert.ok(await visible(), 'the last row is inside the scroller');
     assert.equal(await selectedRowId(page), 300);
     await page.keyboard.press('ArrowDown');
-    await waitUntil(
+    await runFramesUntil(
       page,
       () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '1',
       null,
@@ -194,12 +198,12 @@ describe('keyboard', () => {
 
 describe('row actions', () => {
   test('star shows "Clip starred." for 3.2 seconds', async () => {
-    const clock = { time: new Date('2026-03-05T12:00:00Z') };
-    const page = await openHistory({ clock });
+    const page = await openHistory();
     await page.click('[data-clip-row="2"] .star');
     await waitUntil(page, () => document.querySelector('.success-banner')?.textContent === 'Clip starred.', null, 'banner');
     assert.deepEqual((await lastCall(page, 'set_favorite')).args, { id: 2, isFavorite: true });
     assert.equal(await selectedRowId(page), 1, 'the star does not select the row');
+    await settle(page);
     await page.clock.runFor(3199);
     await settle(page);
     assert.equal(await text(page, '.success-banner'), 'Clip starred.');
@@ -211,6 +215,7 @@ describe('row actions', () => {
   test('the delete popover opens beside the row, cancels and deletes', async () => {
     const page = await openHistory();
     await page.click('[data-clip-row="2"]');
+    await letDetailLoad(page);
     await page.waitForSelector('.detail-panel [aria-label="Delete this clip from Tavrinel history"]');
     const openPopover = async () => {
       await page.click('.detail-panel [aria-label="Delete this clip from Tavrinel history"]');
@@ -253,6 +258,7 @@ describe('row actions', () => {
     await page.evaluate(() => {
       window.__fake.fullTexts = { 1: "hello world, don't stop" };
     });
+    await letDetailLoad(page);
     await waitUntil(page, () => window.__fake.callsOf('get_clip_detail').length >= 1, null, 'detail');
     await page.click('[data-clip-row="1"]', { button: 'right' });
     await page.waitForSelector('.transform-context-menu');
@@ -403,6 +409,7 @@ describe('screenshots', () => {
         settings: { darkModeEnabled: mode === 'dark' },
         storage: { 'tavrinel.themeMode': mode },
       });
+      await letDetailLoad(page);
       await waitUntil(page, () => document.querySelector('.detail-panel .detail-preview') !== null, null, 'detail');
       assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), mode);
       await saveScreenshot(page, `history-${mode}.png`);

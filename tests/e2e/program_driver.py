@@ -1,0 +1,45 @@
+# WebKitWebDriver sessions with the real program: the driver starts it in automation mode, and
+# every command sent to the driver has a bound, so a command that never gets an answer (a page
+# that never repaints, a program that never starts) fails the test instead of hanging it.
+import os
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.remote.remote_connection import RemoteConnection
+
+# Far above any real answer, and above the script timeouts the tests set, so that the driver's own
+# script timeout is reported first.
+COMMAND_SECONDS = 240
+# Ending the session stops the driver, which waits for the program to end.
+QUIT_SECONDS = 120
+
+
+def start_program_driver(program, script_seconds):
+    """Starts the driver, which starts the program with this process's environment."""
+    RemoteConnection.set_timeout(COMMAND_SECONDS)
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = program
+    options.add_argument("--automation")
+    # The program reports itself to the driver by its own name.
+    options.set_capability("browserName", "Tavrinel")
+    driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options,
+                                 service_log_path=os.devnull)
+    driver.set_script_timeout(script_seconds)
+    return driver
+
+
+def quit_program_driver(driver):
+    def quit_quietly():
+        try:
+            driver.quit()
+        except Exception:
+            # The window "main" is never closed by a client; the session ends with the program.
+            pass
+
+    # quit() also stops the driver, which may wait without bound for an answer: a driver that
+    # has not ended within the bound is killed, and the session's clean-up ends the program.
+    ending = threading.Thread(target=quit_quietly, daemon=True)
+    ending.start()
+    ending.join(QUIT_SECONDS)
+    if ending.is_alive() and driver.service.process is not None:
+        driver.service.process.kill()
