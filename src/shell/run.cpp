@@ -3,7 +3,6 @@
 #include "shell/run.h"
 
 #include <exception>
-#include <optional>
 
 #include "common/stderr_log.h"
 #include "shell/commands/command_table.h"
@@ -12,22 +11,29 @@
 #include "shell/launch_at_sign_in.h"
 
 namespace tavrinel::shell {
+namespace {
+
+// The factory's result, or the message of what it threw.
+Result<std::unique_ptr<platform::AppContext>> build_context(const ContextFactory& factory) {
+    try {
+        return factory();
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    } catch (...) {
+        return fail("unknown error");
+    }
+}
+
+}  // namespace
 
 Result<std::unique_ptr<platform::AppContext>> build_context_on_large_stack(
     platform::SystemIo& system, const ContextFactory& factory) {
-    std::optional<Result<std::unique_ptr<platform::AppContext>>> result;
-    Status ran = system.run_on_new_thread(kContextThreadStackBytes, [&factory, &result] {
-        try {
-            result.emplace(factory());
-        } catch (const std::exception& error) {
-            result.emplace(fail(error.what()));
-        } catch (...) {
-            result.emplace(fail("unknown error"));
-        }
-    });
+    Result<std::unique_ptr<platform::AppContext>> result = fail(kContextThreadError);
+    Status ran = system.run_on_new_thread(kContextThreadStackBytes,
+                                          [&factory, &result] { result = build_context(factory); });
     if (!ran)
         return fail(kContextThreadError);
-    return std::move(*result);
+    return result;
 }
 
 int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks hooks) {
