@@ -20,8 +20,9 @@ class PendingFileHandle {
 
     // Appends `bytes`; fails with the system's error text.
     virtual Status write(std::string_view bytes) = 0;
-    // Makes the written bytes durable and puts them in place of the target. On failure the
-    // temporary file is gone and an earlier file at the target is untouched.
+    // Makes the written bytes durable and puts them in place of the target. A failure before the
+    // rename leaves no temporary file and an earlier file at the target untouched; a failure to
+    // sync the folder after it is reported too, with the new content already in place.
     virtual Status commit() = 0;
     // Removes the temporary file; the target is untouched.
     virtual void discard() noexcept = 0;

@@ -144,7 +144,7 @@ Result<PendingFile> create_pending_file(const std::filesystem::path& target, Fil
             return errno_error();
         }
         auto handle = std::make_unique<PosixPendingFile>(fd, temporary, target);
-        // A umask of its own must not narrow an owner-only file below 0600.
+        // The umask must not narrow an owner-only file below 0600.
         if (owner_only && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
             Error error = errno_error();
             handle->discard();
