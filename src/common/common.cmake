@@ -12,4 +12,5 @@ target_include_directories(tavrinel_common PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(tavrinel_common SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(tavrinel_common
   PUBLIC Threads::Threads
-  PRIVATE PkgConfig::SODIUM PkgConfig::LIBPNG)
+  # The standard-error writer hands its lines to the system's SystemIo.
+  PRIVATE PkgConfig::SODIUM PkgConfig::LIBPNG tavrinel_native_system_io)

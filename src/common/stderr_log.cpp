@@ -1,11 +1,10 @@
-// write_stderr_line: one buffer, one write(2) call per line.
+// write_stderr_line: the line and its "\n" in one buffer, handed to the system in one piece.
 // No locks: the kernel keeps a single write to a pipe or terminal together.
 #include "common/stderr_log.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
+
+#include "platform/api/system_io.h"
 
 namespace tavrinel {
 
@@ -14,18 +13,7 @@ void write_stderr_line(std::string_view line) {
     buffer.reserve(line.size() + 1);
     buffer.append(line);
     buffer.push_back('\n');
-    const char* data = buffer.data();
-    std::size_t remaining = buffer.size();
-    while (remaining > 0) {
-        const ssize_t written = ::write(STDERR_FILENO, data, remaining);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += written;
-        remaining -= static_cast<std::size_t>(written);
-    }
+    platform::native_system_io().write_standard_error(buffer);
 }
 
 }  // namespace tavrinel

@@ -6,8 +6,9 @@
 
 namespace tavrinel {
 
-// Writes `line` + "\n" to file descriptor 2. A short write (rare, e.g. on a full pipe) is
-// continued; failures are ignored, as there is nowhere left to report them.
+// Writes `line` + "\n" to standard error through the system's SystemIo. A short write (rare,
+// e.g. on a full pipe) is continued; failures are ignored, as there is nowhere left to report
+// them.
 void write_stderr_line(std::string_view line);
 
 }  // namespace tavrinel

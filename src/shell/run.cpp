@@ -2,7 +2,7 @@
 // this program joins; the host owns the loop after that.
 #include "shell/run.h"
 
-#include <pthread.h>
+#include <exception>
 
 #include "common/stderr_log.h"
 #include "shell/commands/command_table.h"
@@ -14,40 +14,27 @@
 namespace tavrinel::shell {
 namespace {
 
-struct ContextJob {
-    const ContextFactory* factory;
-    std::optional<Result<std::unique_ptr<platform::AppContext>>> result;
-};
-
-void* run_context_job(void* raw) {
-    auto* job = static_cast<ContextJob*>(raw);
+// The factory's result, or the message of what it threw.
+Result<std::unique_ptr<platform::AppContext>> build_context(const ContextFactory& factory) {
     try {
-        job->result.emplace((*job->factory)());
+        return factory();
     } catch (const std::exception& error) {
-        job->result.emplace(fail(error.what()));
+        return fail(error.what());
     } catch (...) {
-        job->result.emplace(fail("unknown error"));
+        return fail("unknown error");
     }
-    return nullptr;
 }
 
 }  // namespace
 
 Result<std::unique_ptr<platform::AppContext>> build_context_on_large_stack(
-    const ContextFactory& factory) {
-    constexpr const char* kThreadError = "unable to create thread with 8MiB stack";
-    ContextJob job{&factory, std::nullopt};
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0)
-        return fail(kThreadError);
-    pthread_t thread;
-    bool started = pthread_attr_setstacksize(&attributes, kContextThreadStackBytes) == 0 &&
-                   pthread_create(&thread, &attributes, run_context_job, &job) == 0;
-    pthread_attr_destroy(&attributes);
-    if (!started)
-        return fail(kThreadError);
-    pthread_join(thread, nullptr);
-    return std::move(*job.result);
+    platform::SystemIo& system, const ContextFactory& factory) {
+    Result<std::unique_ptr<platform::AppContext>> result = fail(kContextThreadError);
+    Status ran = system.run_on_new_thread(kContextThreadStackBytes,
+                                          [&factory, &result] { result = build_context(factory); });
+    if (!ran)
+        return fail(kContextThreadError);
+    return result;
 }
 
 int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks hooks) {
@@ -80,9 +67,9 @@ int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks 
     });
 
     // 5. The application context, on a thread with an 8 MiB stack.
-    auto context = build_context_on_large_stack(factory);
+    auto context = build_context_on_large_stack(platform.system_io, factory);
     if (!context.ok()) {
-        if (context.error() == "unable to create thread with 8MiB stack") {
+        if (context.error() == kContextThreadError) {
             write_stderr_line(context.error());
             return 1;
         }

@@ -16,11 +16,12 @@ using ContextFactory = std::function<Result<std::unique_ptr<platform::AppContext
 
 inline constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
 inline constexpr int kContextFailedExitCode = 101;
+inline constexpr const char* kContextThreadError = "unable to create thread with 8MiB stack";
 
 // Runs `factory` on a new thread with an 8 MiB stack and waits for it. Fails with
-// "unable to create thread with 8MiB stack" when the thread cannot be started.
+// kContextThreadError when the thread cannot be started.
 Result<std::unique_ptr<platform::AppContext>> build_context_on_large_stack(
-    const ContextFactory& factory);
+    platform::SystemIo& system, const ContextFactory& factory);
 
 // The exit code of the process: the host's, 0 for a later launch handed to the first one,
 // kContextFailedExitCode when the context could not be built.

@@ -61,7 +61,8 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
 
     // 2. Settings from the file, or the defaults.
     auto settings_path = desktop_settings_path(platform);
-    settings::DesktopSettings loaded = settings::load_desktop_settings(settings_path);
+    settings::DesktopSettings loaded =
+        settings::load_desktop_settings(platform.system_io, settings_path);
 
     // 3. Launch at sign-in.
     auto startup = set_packaged_startup(platform, loaded.launch_on_startup_enabled);
@@ -75,7 +76,7 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
 
     // 4. The live settings, written back (stop).
     TAVRINEL_CHECK(settings::store_desktop_settings(runtime->settings, loaded));
-    TAVRINEL_CHECK(settings::save_desktop_settings(settings_path, loaded));
+    TAVRINEL_CHECK(settings::save_desktop_settings(platform.system_io, settings_path, loaded));
 
     // 5. Window backdrop (stop).
     if (hooks.apply_window_effect) {
@@ -96,7 +97,7 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
 
     // 8. Clip database (stop).
     TAVRINEL_TRY(auto data_folder, platform.app.data_folder());
-    TAVRINEL_TRY(auto db_path, store::clip_database_path(data_folder));
+    TAVRINEL_TRY(auto db_path, store::clip_database_path(platform.system_io, data_folder));
     TAVRINEL_CHECK(store::init_clip_database(db_path));
 
     // 9. System clipboard history import; never stops start-up.

@@ -5,10 +5,6 @@
 // (4) the full-text index is in step with the table before any merge delete runs.
 #include "store/clip_database.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -60,7 +56,10 @@ constexpr ColumnMigration kColumnMigrations[] = {
 };
 
 void restrict_to_owner(const std::filesystem::path& path) {
-    ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+    std::error_code ignored;
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace, ignored);
 }
 
 struct HashlessRow {
@@ -107,23 +106,11 @@ Status resolve_group(sqlite::Connection& connection, const DuplicateGroup& group
 
 }  // namespace
 
-Result<std::filesystem::path> clip_database_path(const std::filesystem::path& app_data_folder) {
+Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
+                                                 const std::filesystem::path& app_data_folder) {
     if (app_data_folder.empty())
         return fail("The application data folder is not known");
-    std::filesystem::path built;
-    for (const auto& part : app_data_folder) {
-        built /= part;
-        if (::mkdir(built.c_str(), S_IRWXU) == 0)
-            continue;
-        const int error = errno;
-        if (error == EEXIST) {
-            std::error_code status_error;
-            if (std::filesystem::is_directory(built, status_error))
-                continue;
-            return fail(std::generic_category().message(ENOTDIR) + ": " + built.string());
-        }
-        return fail(std::generic_category().message(error) + ": " + built.string());
-    }
+    TAVRINEL_CHECK(system.create_private_folder(app_data_folder));
     return app_data_folder / kClipDatabaseFileName;
 }
 

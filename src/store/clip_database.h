@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "platform/api/system_io.h"
 #include "store/sqlite_db.h"
 
 namespace tavrinel::store {
@@ -16,9 +17,10 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // The eight statements of the schema, each IF NOT EXISTS.
 extern const std::string_view kClipsSchemaBatch;
 
-// Creates `app_data_folder` with its missing parents (each new folder mode 0700) and gives
-// the database path in it. Errors carry the system's message text.
-Result<std::filesystem::path> clip_database_path(const std::filesystem::path& app_data_folder);
+// Creates `app_data_folder` with its missing parents (each new folder private) and gives the
+// database path in it. Errors are the folder's error text.
+Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
+                                                 const std::filesystem::path& app_data_folder);
 
 // One connection: read-write, created when missing (then mode 0600), URI names, no SQLite
 // mutex, extended result codes, busy timeout 5000 ms, journal WAL, synchronous NORMAL.

@@ -80,6 +80,9 @@ TEST_F(AutostartTest, EntryIsWrittenSwitchedOffByTheUserAndRemoved) {
     ASSERT_EQ(stat(entry.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u);
     EXPECT_FALSE(fs::exists(entry.string() + ".tmp"));
+    // No temporary file of any name is left beside the entry.
+    EXPECT_EQ(std::distance(fs::directory_iterator(entry.parent_path()), fs::directory_iterator()),
+              1);
 
     // The user's own switch in the entry wins.
     {

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "platform/fake/fake_system_io.h"
 #include "shell/settings/desktop_settings.h"
 #include "shell/settings/live_settings.h"
 #include "shell/settings/settings_file.h"
@@ -21,6 +24,7 @@
 namespace tavrinel::settings {
 namespace {
 
+using platform::native_system_io;
 using test_support::TempFolder;
 
 constexpr const char* kDefaultText =
@@ -93,7 +97,7 @@ class SettingsFile : public ::testing::Test {
     }
     DesktopSettings load_captured() {
         StderrCapture capture(folder_ / "stderr.txt");
-        DesktopSettings loaded = load_desktop_settings(path());
+        DesktopSettings loaded = load_desktop_settings(native_system_io(), path());
         stderr_text_ = capture.finish();
         return loaded;
     }
@@ -109,7 +113,7 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndFirstSaveWritesExactText) {
     EXPECT_EQ(loaded, default_desktop_settings());
     EXPECT_EQ(loaded.shortcut, "Alt+Shift+V");
     EXPECT_EQ(stderr_text_, "");
-    ASSERT_TRUE(save_desktop_settings(path(), loaded));
+    ASSERT_TRUE(save_desktop_settings(native_system_io(), path(), loaded));
     EXPECT_EQ(read_file(path()), kDefaultText);
     EXPECT_EQ(path().filename(), "desktop-settings.json");
 }
@@ -120,7 +124,7 @@ TEST_F(SettingsFile, SaveCreatesPrivateFoldersAndLeavesNoTemporaryFile) {
     settings.master_password_hash = "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA";
     settings.text_insertion_mode = TextInsertionMode::DirectTyping;
     settings.clip_storage_limit = 0;
-    ASSERT_TRUE(save_desktop_settings(nested, settings));
+    ASSERT_TRUE(save_desktop_settings(native_system_io(), nested, settings));
     struct stat info {};
     ASSERT_EQ(::stat(nested.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -132,7 +136,7 @@ TEST_F(SettingsFile, SaveCreatesPrivateFoldersAndLeavesNoTemporaryFile) {
     }
     EXPECT_EQ(names, std::vector<std::string>{"desktop-settings.json"});
     // A second save replaces the whole content; the saved record reads back unchanged.
-    ASSERT_TRUE(save_desktop_settings(nested, settings));
+    ASSERT_TRUE(save_desktop_settings(native_system_io(), nested, settings));
     Result<DesktopSettings> reread = parse_desktop_settings(read_file(nested));
     ASSERT_TRUE(reread) << reread.error();
     EXPECT_EQ(*reread, settings);
@@ -140,15 +144,17 @@ TEST_F(SettingsFile, SaveCreatesPrivateFoldersAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(SettingsFile, SaveReportsPathAndSystemErrors) {
-    Status no_path = save_desktop_settings(Result<std::filesystem::path>(fail("no home folder")),
+    Status no_path = save_desktop_settings(native_system_io(),
+                                           Result<std::filesystem::path>(fail("no home folder")),
                                            default_desktop_settings());
     ASSERT_FALSE(no_path);
     EXPECT_EQ(no_path.error(), "no home folder");
     write_file(folder_ / "plain-file", "x");
-    Status blocked = save_desktop_settings(folder_ / "plain-file" / "desktop-settings.json",
-                                           default_desktop_settings());
+    Status blocked =
+        save_desktop_settings(native_system_io(), folder_ / "plain-file" / "desktop-settings.json",
+                              default_desktop_settings());
     ASSERT_FALSE(blocked);
-    EXPECT_EQ(blocked.error(), "Not a directory");
+    EXPECT_EQ(blocked.error(), "Not a directory: " + (folder_ / "plain-file").string());
 }
 
 TEST_F(SettingsFile, ObjectFormTakesDefaultsForAbsentKeys) {
@@ -244,15 +250,112 @@ TEST_F(SettingsFile, UnreadableFileIsMovedAsideAndReported) {
     EXPECT_EQ(loaded, default_desktop_settings());
     EXPECT_EQ(stderr_text_, "Failed to read Tavrinel settings: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(backup()));
-    EXPECT_TRUE(save_desktop_settings(path(), loaded));
+    EXPECT_TRUE(save_desktop_settings(native_system_io(), path(), loaded));
 }
 
 TEST_F(SettingsFile, PathErrorIsReported) {
     StderrCapture capture(folder_ / "stderr.txt");
-    DesktopSettings loaded =
-        load_desktop_settings(Result<std::filesystem::path>(fail("no roaming folder")));
+    DesktopSettings loaded = load_desktop_settings(
+        native_system_io(), Result<std::filesystem::path>(fail("no roaming folder")));
     EXPECT_EQ(capture.finish(), "Failed to resolve settings path: no roaming folder\n");
     EXPECT_EQ(loaded, default_desktop_settings());
+}
+
+// The error paths of the file code, with failures scripted on the fake SystemIo; the steps not
+// made to fail reach the real files of the test's folder.
+class SettingsFileFailures : public SettingsFile {
+  protected:
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+            if (entry.path().filename() != "stderr.txt")
+                found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    platform::fake::CallLog log_;
+    platform::fake::FakeSystemIo io_{log_};
+};
+
+TEST_F(SettingsFileFailures, FailedSaveReturnsTheTextAndLeavesTheEarlierFile) {
+    const std::vector<std::string> steps = {"system_io.create_private_folder",
+                                            "system_io.create_file", "system_io.write",
+                                            "system_io.commit"};
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        write_file(path(), "earlier");
+        log_.clear();
+        log_.set_failure(step, "the disk broke");
+        Status saved = save_desktop_settings(io_, path(), default_desktop_settings());
+        log_.clear_failure(step);
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error(), "the disk broke");
+        EXPECT_EQ(read_file(path()), "earlier");
+        EXPECT_EQ(names(), std::vector<std::string>{"desktop-settings.json"});
+    }
+    // A file left undecided by a failed write is discarded, not committed.
+    log_.clear();
+    log_.set_failure("system_io.write", "the disk broke");
+    ASSERT_FALSE(save_desktop_settings(io_, path(), default_desktop_settings()).ok());
+    EXPECT_TRUE(log_.contains("system_io.discard"));
+    EXPECT_FALSE(log_.contains("system_io.commit"));
+}
+
+TEST_F(SettingsFileFailures, FailedLoadStepsEachHaveTheirLine) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::pair<std::string, std::string>> failures;
+        std::string stderr_text;
+        std::optional<std::string> backup;  // the kept copy, if one is left
+    };
+    const std::string parse_line =
+        "Failed to parse Tavrinel settings: EOF while parsing an object at line 1 column 1\n";
+    const std::vector<Case> cases = {
+        {"read fails",
+         "{}",
+         {{"system_io.read_file", "device gone"}},
+         "Failed to read Tavrinel settings: device gone\n",
+         "{}"},
+        {"read and move fail",
+         "{}",
+         {{"system_io.read_file", "device gone"}, {"system_io.move_file", "read-only"}},
+         "Failed to read Tavrinel settings: device gone\n"
+         "Failed to keep a copy of Tavrinel settings: read-only\n",
+         std::nullopt},
+        {"copy cannot be created",
+         "{",
+         {{"system_io.create_file", "no space"}},
+         parse_line + "Failed to keep a copy of Tavrinel settings: no space\n",
+         std::nullopt},
+        {"copy cannot be committed",
+         "{",
+         {{"system_io.commit", "no space"}},
+         parse_line + "Failed to keep a copy of Tavrinel settings: no space\n",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(backup());
+        write_file(path(), c.content);
+        for (const auto& [step, error] : c.failures)
+            log_.set_failure(step, error);
+        StderrCapture capture(folder_ / "stderr.txt");
+        DesktopSettings loaded = load_desktop_settings(io_, path());
+        EXPECT_EQ(capture.finish(), c.stderr_text);
+        for (const auto& [step, error] : c.failures)
+            log_.clear_failure(step);
+        EXPECT_EQ(loaded, default_desktop_settings());
+        if (c.backup) {
+            EXPECT_EQ(read_file(backup()), *c.backup);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(backup()));
+            EXPECT_EQ(read_file(path()), c.content);
+        }
+        EXPECT_LE(names().size(), 1u);
+    }
 }
 
 TEST(SettingsNormalize, EachRule) {

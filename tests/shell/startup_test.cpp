@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -283,6 +284,48 @@ TEST_F(StartupTest, StartupSettingErrorTurnsLaunchAtSignInOff) {
               "Failed to apply Tavrinel startup setting during setup: no autostart folder\n");
     EXPECT_NE(read_file(settings_file()).find("\"launchOnStartupEnabled\": false"),
               std::string::npos);
+}
+
+TEST_F(StartupTest, ContextIsBuiltOnAnEightMebibyteThreadOrStartUpEndsWithItsLine) {
+    struct Case {
+        const char* name;
+        bool thread_fails;
+        std::function<Result<std::unique_ptr<platform::AppContext>>()> factory;
+        int code;
+        std::string stderr_text;
+    };
+    const Case cases[] = {
+        {"no thread", true, nullptr, 1, "unable to create thread with 8MiB stack\n"},
+        {"factory fails", false,
+         [] { return Result<std::unique_ptr<platform::AppContext>>(fail("no assets")); },
+         kContextFailedExitCode, "The generated context failed during creation: no assets\n"},
+        {"factory throws", false,
+         []() -> Result<std::unique_ptr<platform::AppContext>> {
+             throw std::runtime_error("boom");
+         },
+         kContextFailedExitCode, "The generated context failed during creation: boom\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        fake.app.set_data_folder(data_folder_);
+        if (c.thread_fails)
+            fake.log.set_failure("system_io.run_on_new_thread", "no threads left");
+        bool built = false;
+        auto view = fake.platform();
+        ::testing::internal::CaptureStderr();
+        const int code = run(view,
+                             [&]() -> Result<std::unique_ptr<platform::AppContext>> {
+                                 built = true;
+                                 return c.factory();
+                             },
+                             {});
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderr_text);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(built, !c.thread_fails);
+        EXPECT_EQ(fake.log.entries_named("system_io.run_on_new_thread"),
+                  std::vector<std::string>{"system_io.run_on_new_thread(8388608)"});
+    }
 }
 
 struct StopCase {

@@ -36,24 +36,25 @@ std::string hash_of_text(std::string_view text) {
 TEST(ClipDatabasePath, CreatesMissingFoldersPrivatelyAndJoinsTheFileName) {
     tavrinel::test_support::TempFolder folder;
     const auto data = folder / "share" / "com.marrowdyne.tavrinel";
-    auto path = clip_database_path(data);
+    auto path = clip_database_path(tavrinel::platform::native_system_io(), data);
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_EQ(*path, data / "tavrinel.db");
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_EQ(mode_of(data), 0700u);
     EXPECT_EQ(mode_of(folder / "share"), 0700u);
     // An existing folder is accepted as it is.
-    EXPECT_TRUE(clip_database_path(data).ok());
+    EXPECT_TRUE(clip_database_path(tavrinel::platform::native_system_io(), data).ok());
 }
 
 TEST(ClipDatabasePath, FolderUnderARegularFileGivesTheSystemMessage) {
     tavrinel::test_support::TempFolder folder;
     { std::ofstream(folder / "plain-file") << "keep me"; }
-    auto path = clip_database_path(folder / "plain-file" / "data");
+    auto path =
+        clip_database_path(tavrinel::platform::native_system_io(), folder / "plain-file" / "data");
     ASSERT_FALSE(path.ok());
     // The message names the part of the path that is not a folder.
     EXPECT_EQ(path.error(), "Not a directory: " + (folder / "plain-file").string());
-    auto itself = clip_database_path(folder / "plain-file");
+    auto itself = clip_database_path(tavrinel::platform::native_system_io(), folder / "plain-file");
     ASSERT_FALSE(itself.ok());
     EXPECT_EQ(itself.error(), "Not a directory: " + (folder / "plain-file").string());
     EXPECT_EQ(read_file(folder / "plain-file"), "keep me");

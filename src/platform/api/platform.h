@@ -16,6 +16,7 @@
 #include "platform/api/single_instance.h"
 #include "platform/api/source_app.h"
 #include "platform/api/system_clipboard_history.h"
+#include "platform/api/system_io.h"
 #include "platform/api/text_recognizer.h"
 #include "platform/api/tray.h"
 
@@ -40,6 +41,9 @@ struct Platform {
     Autostart& autostart;
     PackagedStartup& packaged_startup;
     Random& random;
+    // Files, folders, the large-stack thread and standard error; the system's own unless a
+    // backend passes another (the fake passes its recorder).
+    SystemIo& system_io = native_system_io();
 };
 
 }  // namespace tavrinel::platform

@@ -25,7 +25,8 @@ Platform FakePlatform::platform() {
                     text_recognizer,
                     autostart,
                     packaged_startup,
-                    random};
+                    random,
+                    system_io};
 }
 
 }  // namespace tavrinel::platform::fake

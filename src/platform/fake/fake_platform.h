@@ -11,6 +11,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_host_services.h"
+#include "platform/fake/fake_system_io.h"
 #include "platform/fake/fake_system_services.h"
 
 namespace tavrinel::platform::fake {
@@ -39,6 +40,7 @@ class FakePlatform {
     FakeAutostart autostart{log};
     FakePackagedStartup packaged_startup{log};
     FakeRandom random{log};
+    FakeSystemIo system_io{log};
     // Last: its pools are joined first, before the services their tasks may use go away.
     FakeApp app;
 };

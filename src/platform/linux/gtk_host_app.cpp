@@ -4,16 +4,14 @@
 
 #include <glib-unix.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include "platform/linux/page_scripts.h"
+#include "platform/linux/posix_private_folder.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -102,15 +100,6 @@ std::string optional_path(const std::optional<std::string>& path) {
 gboolean on_sigterm(gpointer data) {
     static_cast<GtkHostApp*>(data)->exit(0);
     return G_SOURCE_CONTINUE;
-}
-
-Status make_private_folder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder.parent_path(), error);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return fail("Failed to create " + folder.string() + ": " + std::strerror(errno));
-    }
-    return ok_status();
 }
 
 }  // namespace
@@ -237,7 +226,7 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
     web_options.automation = options_.automation;
     web_options.product_name = context_->product_name;
     web_options.version = context_->version;
-    if (auto folder = data_folder(); folder.ok() && make_private_folder(*folder).ok()) {
+    if (auto folder = data_folder(); folder.ok() && posix::create_private_folder(*folder).ok()) {
         web_options.storage_folder = *folder / "webview";
     }
     auto web_context = WebContext::create(web_options, context_->assets);
@@ -267,7 +256,8 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
             return 1;
         }
     }
-    if (exit_requested_) return exit_code_;
+    if (exit_requested_)
+        return exit_code_;
     // An exit asked for from another thread before the loop runs is honoured once it starts.
     struct FirstIdle {
         GtkHostApp* app;
@@ -277,12 +267,14 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
         [](gpointer data) -> gboolean {
             auto* state = static_cast<FirstIdle*>(data);
             state->fired = true;
-            if (state->app->exit_requested_) g_main_loop_quit(state->app->loop_);
+            if (state->app->exit_requested_)
+                g_main_loop_quit(state->app->loop_);
             return G_SOURCE_REMOVE;
         },
         &first);
     g_main_loop_run(loop_);
-    if (!first.fired) g_source_remove(idle);
+    if (!first.fired)
+        g_source_remove(idle);
     return exit_code_;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/linux/gdk_pixbuf_image.h"
+#include "platform/linux/posix_private_folder.h"
 #include "platform/linux/session_bus.h"
 
 namespace tavrinel::platform::linux_host {
@@ -93,10 +94,9 @@ Status GtkTray::create_icon(const TrayIconSpec& spec, TrayMenuHandler on_menu,
     if (status_notifier_host_present()) {
         std::string icon_name = "image-x-generic";
         if (pixbuf != nullptr) {
-            std::error_code error;
-            std::filesystem::create_directories(icon_folder_, error);
+            const bool folder_made = posix::create_private_folder(icon_folder_).ok();
             const std::filesystem::path file = icon_folder_ / (spec.id + ".png");
-            if (!error && gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr)) {
+            if (folder_made && gdk_pixbuf_save(pixbuf, file.c_str(), "png", nullptr, nullptr)) {
                 ::chmod(file.c_str(), 0600);
                 icon_name = spec.id;
             }

@@ -80,7 +80,7 @@ LinuxBackend::LinuxBackend(std::unique_ptr<Services> services) : services_(std::
     platform_.reset(new Platform{*s.app, *s.tray, *s.shortcuts, *s.dialogs, s.opener,
                                  *s.single_instance, *s.clipboard, *s.desktop, *s.keys,
                                  *s.source_app, s.system_history, s.consent, s.text_recognizer,
-                                 *s.autostart, s.packaged_startup, s.random});
+                                 *s.autostart, s.packaged_startup, s.random, native_system_io()});
 }
 
 LinuxBackend::~LinuxBackend() {

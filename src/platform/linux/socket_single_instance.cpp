@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/posix_private_folder.h"
+#include "platform/linux/system_error_text.h"
+
 namespace tavrinel::platform::linux_host {
 namespace {
 
@@ -26,7 +29,7 @@ constexpr uint32_t kMaxMessageBytes = 1 << 20;
 constexpr auto kConnectPatience = std::chrono::seconds(10);
 
 std::string errno_text(const std::string& what) {
-    return what + ": " + std::strerror(errno);
+    return what + ": " + posix::system_error_text(errno);
 }
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -123,11 +126,7 @@ SocketSingleInstance::~SocketSingleInstance() {
 }
 
 Status SocketSingleInstance::prepare_folder() {
-    std::error_code error;
-    std::filesystem::create_directories(folder_.parent_path(), error);
-    if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
-        return fail(errno_text("Failed to create " + folder_.string()));
-    }
+    TAVRINEL_CHECK(posix::create_private_folder(folder_));
     struct stat info {};
     if (::lstat(folder_.c_str(), &info) != 0)
         return fail(errno_text("Failed to check " + folder_.string()));

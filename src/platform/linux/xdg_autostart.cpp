@@ -2,13 +2,15 @@
 // whether the user switched it off, removed to disable.
 #include "platform/linux/xdg_autostart.h"
 
-#include <fcntl.h>
 #include <glib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/linux/posix_pending_file.h"
+#include "platform/linux/posix_private_folder.h"
+#include "platform/linux/system_error_text.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -115,46 +117,24 @@ Result<bool> XdgAutostart::is_enabled() {
 }
 
 Status XdgAutostart::enable(const std::vector<std::string>& launch_args) {
-    std::error_code error;
-    std::filesystem::create_directories(entry_.parent_path(), error);
-    if (error)
-        return fail("Failed to create " + entry_.parent_path().string() + ": " + error.message());
+    TAVRINEL_CHECK(posix::create_private_folder(entry_.parent_path()));
     const std::string text = autostart_entry_text(name_, executable_, launch_args);
-    const std::string temporary = entry_.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail("Failed to write " + temporary + ": " + std::strerror(errno));
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const std::string message = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return fail("Failed to write " + temporary + ": " + message);
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
-        const std::string message = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return fail("Failed to write " + temporary + ": " + message);
-    }
-    if (::rename(temporary.c_str(), entry_.c_str()) != 0) {
-        const std::string message = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return fail("Failed to write " + entry_.string() + ": " + message);
-    }
+    auto failed = [this](const std::string& error) {
+        return fail("Failed to write " + entry_.string() + ": " + error);
+    };
+    Result<PendingFile> file = posix::create_pending_file(entry_, FileAccess::owner_only);
+    if (!file)
+        return failed(file.error());
+    if (Status written = file->write(text); !written)
+        return failed(written.error());
+    if (Status committed = file->commit(); !committed)
+        return failed(committed.error());
     return ok_status();
 }
 
 Status XdgAutostart::disable() {
     if (::unlink(entry_.c_str()) != 0 && errno != ENOENT) {
-        return fail("Failed to remove " + entry_.string() + ": " + std::strerror(errno));
+        return fail("Failed to remove " + entry_.string() + ": " + posix::system_error_text(errno));
     }
     return ok_status();
 }

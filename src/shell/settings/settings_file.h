@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/result.h"
+#include "platform/api/system_io.h"
 #include "shell/settings/desktop_settings.h"
 
 namespace tavrinel::settings {
@@ -21,12 +22,14 @@ Result<std::filesystem::path> desktop_settings_path(
 // UTF-8 or does not parse gives the defaults and one "Failed to ..." line on standard error;
 // an unreadable or unparsable file is first kept beside it as "desktop-settings.json.bak".
 // A parsed record is normalised; the defaults are returned as they are.
-DesktopSettings load_desktop_settings(const Result<std::filesystem::path>& settings_path);
+DesktopSettings load_desktop_settings(platform::SystemIo& system,
+                                      const Result<std::filesystem::path>& settings_path);
 
-// Creates missing folders (0700) and replaces the file (0600) through a synced temporary file
+// Creates missing folders (private) and replaces the file (owner only) through a pending file
 // in the same folder, so a reader sees the old or the new text, never a part. Returns the path
-// error or the system's error text.
-Status save_desktop_settings(const Result<std::filesystem::path>& settings_path,
+// error, the folder's error text or the system's error text.
+Status save_desktop_settings(platform::SystemIo& system,
+                             const Result<std::filesystem::path>& settings_path,
                              const DesktopSettings& settings);
 
 }  // namespace tavrinel::settings

@@ -48,7 +48,8 @@ Status disable_compact_mode(platform::Platform& platform) {
         return ok_status();
     snapshot.compact_mode_enabled = false;
     TAVRINEL_CHECK(store_desktop_settings(platform, snapshot));
-    TAVRINEL_CHECK(settings::save_desktop_settings(desktop_settings_path(platform), snapshot));
+    TAVRINEL_CHECK(settings::save_desktop_settings(platform.system_io,
+                                                   desktop_settings_path(platform), snapshot));
     (void)platform.app.emit(kCompactModeChangedEvent, "false");
     return ok_status();
 }

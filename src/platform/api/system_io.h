@@ -1,0 +1,55 @@
+// What the core asks of the operating system itself: private folders, files that replace their
+// target in one step, reading and moving files, a thread with a stack of a given size, and
+// standard error. Errors are the system's texts; every fixed text stays with the caller.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "platform/api/pending_file.h"
+
+namespace tavrinel::platform {
+
+class SystemIo {
+  public:
+    virtual ~SystemIo() = default;
+
+    // Creates `folder` and every missing folder above it, each readable by this user only
+    // (0700 on POSIX); existing folders are kept as they are. The one failure text is the
+    // system's text and the part of the path that could not be made, e.g.
+    // "Not a directory: /home/a/plain-file".
+    [[nodiscard]] virtual Status create_private_folder(const std::filesystem::path& folder) = 0;
+
+    // Starts a new file in the folder of `target` (which must exist); `target` is replaced
+    // only when the returned file is committed.
+    [[nodiscard]] virtual Result<PendingFile> create_file(const std::filesystem::path& target,
+                                                          FileAccess access) = 0;
+
+    // The whole content of `path`; none when there is no such file.
+    [[nodiscard]] virtual Result<std::optional<std::string>> read_file(
+        const std::filesystem::path& path) = 0;
+
+    // Renames `from` to `to`, replacing a file at `to`.
+    [[nodiscard]] virtual Status move_file(const std::filesystem::path& from,
+                                           const std::filesystem::path& to) = 0;
+
+    // Runs `job` on a new thread with a stack of at least `stack_bytes` and waits for it to end.
+    // Fails, without running `job`, when no such thread can be made. `job` must not throw.
+    [[nodiscard]] virtual Status run_on_new_thread(std::size_t stack_bytes,
+                                                   const std::function<void()>& job) = 0;
+
+    // Writes `bytes` to standard error in one piece where the system allows; failures are
+    // ignored, as there is nowhere left to report them.
+    virtual void write_standard_error(std::string_view bytes) noexcept = 0;
+};
+
+// The operating system's own SystemIo, chosen when the program is built. It holds no state and
+// is never destroyed. Code that is handed a Platform uses the bundle's instead.
+SystemIo& native_system_io();
+
+}  // namespace tavrinel::platform

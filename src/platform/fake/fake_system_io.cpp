@@ -1,0 +1,78 @@
+// Recording, failure injection and pass-through of the fake SystemIo. A created file is
+// wrapped so its writes, commit and discard are recorded and can be made to fail as well.
+#include "platform/fake/fake_system_io.h"
+
+#include <memory>
+#include <string>
+
+namespace tavrinel::platform::fake {
+namespace {
+
+class RecordedPendingFile final : public PendingFileHandle, private Recorder {
+  public:
+    RecordedPendingFile(CallLog& log, PendingFile real, std::string target)
+        : Recorder(log), real_(std::move(real)), target_(std::move(target)) {}
+
+    Status write(std::string_view bytes) override {
+        if (auto error = call("system_io.write", target_))
+            return fail(*error);
+        return real_.write(bytes);
+    }
+    Status commit() override {
+        if (auto error = call("system_io.commit", target_)) {
+            real_.discard();
+            return fail(*error);
+        }
+        return real_.commit();
+    }
+    void discard() noexcept override {
+        call("system_io.discard", target_);
+        real_.discard();
+    }
+
+  private:
+    PendingFile real_;
+    std::string target_;
+};
+
+}  // namespace
+
+Status FakeSystemIo::create_private_folder(const std::filesystem::path& folder) {
+    if (auto error = call("system_io.create_private_folder", folder.string()))
+        return fail(*error);
+    return real_.create_private_folder(folder);
+}
+
+Result<PendingFile> FakeSystemIo::create_file(const std::filesystem::path& target,
+                                              FileAccess access) {
+    if (auto error = call("system_io.create_file", target.string()))
+        return fail(*error);
+    TAVRINEL_TRY(PendingFile real, real_.create_file(target, access));
+    return PendingFile(
+        std::make_unique<RecordedPendingFile>(log(), std::move(real), target.string()));
+}
+
+Result<std::optional<std::string>> FakeSystemIo::read_file(const std::filesystem::path& path) {
+    if (auto error = call("system_io.read_file", path.string()))
+        return fail(*error);
+    return real_.read_file(path);
+}
+
+Status FakeSystemIo::move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto error = call("system_io.move_file", from.string() + " -> " + to.string()))
+        return fail(*error);
+    return real_.move_file(from, to);
+}
+
+Status FakeSystemIo::run_on_new_thread(std::size_t stack_bytes, const std::function<void()>& job) {
+    if (auto error = call("system_io.run_on_new_thread", std::to_string(stack_bytes)))
+        return fail(*error);
+    return real_.run_on_new_thread(stack_bytes, job);
+}
+
+void FakeSystemIo::write_standard_error(std::string_view bytes) noexcept {
+    call("system_io.write_standard_error");
+    real_.write_standard_error(bytes);
+}
+
+}  // namespace tavrinel::platform::fake

@@ -1,0 +1,33 @@
+// Fake SystemIo: records every call and passes it to a real SystemIo (the system's own unless
+// told otherwise), so tests see real files in their own folders; a scripted failure answers
+// instead, without reaching the system.
+#pragma once
+
+#include "platform/api/system_io.h"
+#include "platform/fake/recorder.h"
+
+namespace tavrinel::platform::fake {
+
+// Entries: "system_io.create_private_folder(<folder>)", "system_io.create_file(<target>)",
+// "system_io.read_file(<path>)", "system_io.move_file(<from> -> <to>)",
+// "system_io.run_on_new_thread(<stack bytes>)", "system_io.write_standard_error"; and for a
+// created file "system_io.write(<target>)", "system_io.commit(<target>)" and
+// "system_io.discard(<target>)". A failure set for "system_io.commit" discards the real file.
+class FakeSystemIo : public SystemIo, private Recorder {
+  public:
+    explicit FakeSystemIo(CallLog& log, SystemIo& real = native_system_io())
+        : Recorder(log), real_(real) {}
+
+    Status create_private_folder(const std::filesystem::path& folder) override;
+    Result<PendingFile> create_file(const std::filesystem::path& target,
+                                    FileAccess access) override;
+    Result<std::optional<std::string>> read_file(const std::filesystem::path& path) override;
+    Status move_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Status run_on_new_thread(std::size_t stack_bytes, const std::function<void()>& job) override;
+    void write_standard_error(std::string_view bytes) noexcept override;
+
+  private:
+    SystemIo& real_;
+};
+
+}  // namespace tavrinel::platform::fake

@@ -1,0 +1,119 @@
+// PosixSystemIo: file descriptors, rename(2), a joined pthread with its stack size set, and
+// write(2) on descriptor 2 continued after short writes.
+#include "platform/linux/posix_system_io.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/linux/posix_pending_file.h"
+#include "platform/linux/posix_private_folder.h"
+#include "platform/linux/system_error_text.h"
+
+namespace tavrinel::platform {
+namespace posix {
+namespace {
+
+Error errno_error() {
+    return fail(system_error_text(errno));
+}
+
+// Closes a descriptor when it leaves scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { ::close(fd_); }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+void* run_job(void* job) {
+    (*static_cast<const std::function<void()>*>(job))();
+    return nullptr;
+}
+
+}  // namespace
+
+Status PosixSystemIo::create_private_folder(const std::filesystem::path& folder) {
+    return posix::create_private_folder(folder);
+}
+
+Result<PendingFile> PosixSystemIo::create_file(const std::filesystem::path& target,
+                                               FileAccess access) {
+    return create_pending_file(target, access);
+}
+
+Result<std::optional<std::string>> PosixSystemIo::read_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::optional<std::string>();
+        return errno_error();
+    }
+    Descriptor file(fd);
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno_error();
+        }
+        if (got == 0)
+            return std::optional<std::string>(std::move(bytes));
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+Status PosixSystemIo::move_file(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return errno_error();
+    return ok_status();
+}
+
+Status PosixSystemIo::run_on_new_thread(std::size_t stack_bytes, const std::function<void()>& job) {
+    pthread_attr_t attributes;
+    int error = pthread_attr_init(&attributes);
+    if (error != 0)
+        return fail(system_error_text(error));
+    error = pthread_attr_setstacksize(&attributes, stack_bytes);
+    pthread_t thread;
+    if (error == 0)
+        error =
+            pthread_create(&thread, &attributes, run_job, const_cast<std::function<void()>*>(&job));
+    pthread_attr_destroy(&attributes);
+    if (error != 0)
+        return fail(system_error_text(error));
+    pthread_join(thread, nullptr);
+    return ok_status();
+}
+
+void PosixSystemIo::write_standard_error(std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace posix
+
+SystemIo& native_system_io() {
+    // Never destroyed: threads still running at exit may write to standard error.
+    static SystemIo* const io = new posix::PosixSystemIo();
+    return *io;
+}
+
+}  // namespace tavrinel::platform

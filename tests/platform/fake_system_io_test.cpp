@@ -1,0 +1,94 @@
+// The fake SystemIo: every call is recorded and reaches the real files of the test's folder,
+// unless a failure is scripted for it, which then answers without touching them.
+#include "platform/fake/fake_system_io.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/temp_folder.h"
+
+namespace tavrinel::platform::fake {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(FakeSystemIo, RecordsEachCallAndPassesItToTheSystem) {
+    test_support::TempFolder folder;
+    CallLog log;
+    FakeSystemIo io(log);
+    const fs::path target = folder / "data" / "file";
+    ASSERT_TRUE(io.create_private_folder(target.parent_path()).ok());
+    {
+        auto file = io.create_file(target, FileAccess::owner_only);
+        ASSERT_TRUE(file.ok()) << file.error();
+        ASSERT_TRUE(file->write("text").ok());
+        ASSERT_TRUE(file->commit().ok());
+    }
+    EXPECT_EQ(io.read_file(target).value(), "text");
+    ASSERT_TRUE(io.move_file(target, folder / "moved").ok());
+    bool ran = false;
+    ASSERT_TRUE(io.run_on_new_thread(1 << 20, [&] { ran = true; }).ok());
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(read_text(folder / "moved"), "text");
+    const std::string t = target.string();
+    EXPECT_EQ(log.entries(),
+              (std::vector<std::string>{
+                  "system_io.create_private_folder(" + (folder / "data").string() + ")",
+                  "system_io.create_file(" + t + ")",
+                  "system_io.write(" + t + ")",
+                  "system_io.commit(" + t + ")",
+                  "system_io.read_file(" + t + ")",
+                  "system_io.move_file(" + t + " -> " + (folder / "moved").string() + ")",
+                  "system_io.run_on_new_thread(1048576)",
+              }));
+}
+
+TEST(FakeSystemIo, ScriptedFailuresAnswerWithoutTouchingTheFiles) {
+    struct Case {
+        const char* failing;
+        bool discard_recorded;  // the undecided file was discarded on the way out
+    };
+    const Case cases[] = {
+        {"system_io.create_file", false},
+        {"system_io.write", true},
+        {"system_io.commit", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        test_support::TempFolder folder;
+        const fs::path target = folder / "file";
+        std::ofstream(target) << "earlier";
+        CallLog log;
+        FakeSystemIo io(log);
+        log.set_failure(c.failing, "disk full");
+        Status saved = [&]() -> Status {
+            TAVRINEL_TRY(PendingFile file, io.create_file(target, FileAccess::owner_only));
+            TAVRINEL_CHECK(file.write("later"));
+            return file.commit();
+        }();
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error(), "disk full");
+        EXPECT_EQ(read_text(target), "earlier");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                  1);
+        EXPECT_EQ(log.contains("system_io.discard"), c.discard_recorded);
+    }
+    CallLog log;
+    FakeSystemIo io(log);
+    log.set_failure("system_io.run_on_new_thread", "no threads");
+    bool ran = false;
+    EXPECT_EQ(io.run_on_new_thread(1 << 20, [&] { ran = true; }).error(), "no threads");
+    EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace tavrinel::platform::fake

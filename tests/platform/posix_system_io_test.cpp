@@ -1,0 +1,262 @@
+// The POSIX SystemIo against a real temporary folder: pending files replace their target in one
+// step or leave it untouched, permissions, the one folder error text, the stack-sized thread.
+#include "platform/linux/posix_system_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/temp_folder.h"
+#include "platform/linux/system_error_text.h"
+
+namespace tavrinel::platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempFolder;
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+unsigned mode_of(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Sets the process umask for one test and puts the old one back.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved_); }
+
+  private:
+    mode_t saved_;
+};
+
+class PosixSystemIoTest : public ::testing::Test {
+  protected:
+    PosixSystemIo io_;
+    TempFolder folder_;
+};
+
+TEST_F(PosixSystemIoTest, CommitReplacesTheTargetInOneStep) {
+    const fs::path target = folder_ / "settings.json";
+    write_text(target, "old");
+    // A reader that opened the old file keeps reading the old file: it is replaced, not rewritten.
+    const int reader = ::open(target.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+
+    auto file = io_.create_file(target, FileAccess::owner_only);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_TRUE(file->write("new ").ok());
+    ASSERT_TRUE(file->write("content").ok());
+    EXPECT_EQ(read_text(target), "old");
+    const std::set<std::string> while_pending = names_in(folder_.path());
+    ASSERT_EQ(while_pending.size(), 2u);
+    const std::string temporary = *while_pending.begin();
+    EXPECT_EQ(temporary.rfind(".settings.json.", 0), 0u) << temporary;
+
+    ASSERT_TRUE(file->commit().ok());
+    EXPECT_TRUE(file->decided());
+    EXPECT_EQ(read_text(target), "new content");
+    EXPECT_EQ(names_in(folder_.path()), std::set<std::string>{"settings.json"});
+    char old[8] = {};
+    EXPECT_EQ(::read(reader, old, sizeof old), 3);
+    EXPECT_EQ(std::string(old), "old");
+    ::close(reader);
+
+    EXPECT_EQ(file->write("late").error(), PendingFile::kDecidedError);
+    EXPECT_EQ(file->commit().error(), PendingFile::kDecidedError);
+}
+
+TEST_F(PosixSystemIoTest, DiscardedOrUndecidedFilesLeaveTheTargetAndNoTemporary) {
+    const fs::path target = folder_ / "kept.txt";
+    enum class Ending { discarded, destroyed, assigned_over };
+    for (Ending ending : {Ending::discarded, Ending::destroyed, Ending::assigned_over}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        write_text(target, "earlier");
+        {
+            auto file = io_.create_file(target, FileAccess::owner_only);
+            ASSERT_TRUE(file.ok()) << file.error();
+            ASSERT_TRUE(file->write("never seen").ok());
+            if (ending == Ending::discarded) {
+                file->discard();
+                EXPECT_TRUE(file->decided());
+                EXPECT_EQ(names_in(folder_.path()), std::set<std::string>{"kept.txt"});
+            } else if (ending == Ending::assigned_over) {
+                auto other = io_.create_file(folder_ / "other.txt", FileAccess::owner_only);
+                ASSERT_TRUE(other.ok()) << other.error();
+                *file = std::move(*other);
+            }
+        }
+        EXPECT_EQ(read_text(target), "earlier");
+        EXPECT_EQ(names_in(folder_.path()), std::set<std::string>{"kept.txt"});
+    }
+}
+
+TEST_F(PosixSystemIoTest, FailedCommitLeavesTheTargetAndNoTemporary) {
+    // rename(2) cannot put a file over a folder.
+    const fs::path target = folder_ / "in-the-way";
+    fs::create_directory(target);
+    write_text(target / "inside", "x");
+    auto file = io_.create_file(target, FileAccess::owner_only);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_TRUE(file->write("bytes").ok());
+    Status committed = file->commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_EQ(committed.error(), "Is a directory");
+    EXPECT_TRUE(file->decided());
+    EXPECT_EQ(names_in(folder_.path()), std::set<std::string>{"in-the-way"});
+    EXPECT_EQ(read_text(target / "inside"), "x");
+}
+
+TEST_F(PosixSystemIoTest, FileInAMissingFolderGivesTheSystemText) {
+    auto file = io_.create_file(folder_ / "missing" / "file", FileAccess::owner_only);
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error(), "No such file or directory");
+}
+
+TEST_F(PosixSystemIoTest, OwnerOnlyFilesAre0600WhateverTheUmaskOthersFollowIt) {
+    struct Case {
+        FileAccess access;
+        mode_t umask;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {FileAccess::owner_only, 022, 0600},
+        {FileAccess::owner_only, 0277, 0600},
+        {FileAccess::system_default, 022, 0644},
+        {FileAccess::system_default, 077, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.umask));
+        ScopedUmask mask(c.umask);
+        const fs::path target = folder_ / "file";
+        fs::remove(target);
+        auto file = io_.create_file(target, c.access);
+        ASSERT_TRUE(file.ok()) << file.error();
+        ASSERT_TRUE(file->commit().ok());
+        EXPECT_EQ(mode_of(target), c.mode);
+    }
+}
+
+TEST_F(PosixSystemIoTest, PrivateFolderMakesEveryMissingPart0700AndKeepsExistingOnes) {
+    ScopedUmask mask(022);
+    fs::create_directory(folder_ / "shared");
+    fs::permissions(folder_ / "shared", fs::perms(0755));
+    const fs::path deep = folder_ / "shared" / "a" / "b";
+    ASSERT_TRUE(io_.create_private_folder(deep).ok());
+    EXPECT_EQ(mode_of(folder_ / "shared"), 0755u);
+    EXPECT_EQ(mode_of(folder_ / "shared" / "a"), 0700u);
+    EXPECT_EQ(mode_of(deep), 0700u);
+    // Again, and through a trailing separator: already there is fine.
+    EXPECT_TRUE(io_.create_private_folder(deep).ok());
+    EXPECT_TRUE(io_.create_private_folder(deep.string() + "/").ok());
+    EXPECT_TRUE(io_.create_private_folder(fs::path()).ok());
+}
+
+TEST_F(PosixSystemIoTest, FolderThatCannotBeMadeNamesTheSystemTextAndThePart) {
+    write_text(folder_ / "plain-file", "keep me");
+    const std::string long_name(300, 'n');
+    struct Case {
+        fs::path folder;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder_ / "plain-file", "Not a directory: " + (folder_ / "plain-file").string()},
+        {folder_ / "plain-file" / "below", "Not a directory: " + (folder_ / "plain-file").string()},
+        {folder_ / long_name / "below", "File name too long: " + (folder_ / long_name).string()},
+    };
+    for (const Case& c : cases) {
+        Status made = io_.create_private_folder(c.folder);
+        ASSERT_FALSE(made.ok()) << c.folder;
+        EXPECT_EQ(made.error(), c.error);
+    }
+    EXPECT_EQ(read_text(folder_ / "plain-file"), "keep me");
+}
+
+TEST_F(PosixSystemIoTest, ReadFileTellsMissingFromFailed) {
+    write_text(folder_ / "present", std::string(20000, 'z'));
+    auto present = io_.read_file(folder_ / "present");
+    ASSERT_TRUE(present.ok()) << present.error();
+    EXPECT_EQ(*present, std::string(20000, 'z'));
+
+    auto missing = io_.read_file(folder_ / "absent");
+    ASSERT_TRUE(missing.ok()) << missing.error();
+    EXPECT_FALSE(missing->has_value());
+
+    auto folder = io_.read_file(folder_.path());
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error(), "Is a directory");
+}
+
+TEST_F(PosixSystemIoTest, MoveFileReplacesTheDestination) {
+    write_text(folder_ / "from", "moved");
+    write_text(folder_ / "to", "replaced");
+    ASSERT_TRUE(io_.move_file(folder_ / "from", folder_ / "to").ok());
+    EXPECT_EQ(read_text(folder_ / "to"), "moved");
+    EXPECT_FALSE(fs::exists(folder_ / "from"));
+
+    Status again = io_.move_file(folder_ / "from", folder_ / "to");
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error(), "No such file or directory");
+}
+
+TEST_F(PosixSystemIoTest, NewThreadRunsTheJobWithTheAskedStackAndIsWaitedFor) {
+    for (std::size_t asked : {std::size_t{8} << 20, std::size_t{32} << 20}) {
+        std::size_t stack = 0;
+        std::thread::id ran_on;
+        Status ran = io_.run_on_new_thread(asked, [&] {
+            ran_on = std::this_thread::get_id();
+            pthread_attr_t attributes;
+            ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+            ASSERT_EQ(pthread_attr_getstacksize(&attributes, &stack), 0);
+            pthread_attr_destroy(&attributes);
+        });
+        ASSERT_TRUE(ran.ok()) << ran.error();
+        EXPECT_NE(ran_on, std::this_thread::get_id());
+        EXPECT_GE(stack, asked);
+    }
+}
+
+TEST_F(PosixSystemIoTest, ThreadThatCannotBeMadeDoesNotRunTheJob) {
+    bool ran = false;
+    Status started = io_.run_on_new_thread(1, [&] { ran = true; });
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error(), "Invalid argument");
+    EXPECT_FALSE(ran);
+}
+
+TEST(SystemErrorText, GivesTheSystemsTextForKnownAndUnknownNumbers) {
+    EXPECT_EQ(system_error_text(ENOENT), "No such file or directory");
+    EXPECT_EQ(system_error_text(ENOTDIR), "Not a directory");
+    EXPECT_EQ(system_error_text(123456), "Unknown error 123456");
+}
+
+}  // namespace
+}  // namespace tavrinel::platform::posix
