@@ -1,5 +1,6 @@
 # The real program's life on a private Xvfb: a start at sign-in writes the autostart entry, a
-# second launch hands over to the running instance and ends, and SIGTERM ends it with code 0.
+# second launch hands over to the running instance, says so and ends, and SIGTERM ends it with
+# code 0.
 import configparser
 import os
 import shlex
@@ -41,7 +42,10 @@ class ProgramLifecycleTest(unittest.TestCase):
             # The second launch reaches the first one, which shows its window, and ends.
             second = session.spawn([PROGRAM], cwd=session.home, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT)
-            self.assertEqual(second.wait(timeout=120), 0, second.stdout.read())
+            code = second.wait(timeout=120)
+            output = second.stdout.read()
+            self.assertEqual(code, 0, output)
+            self.assertIn(b"Tavrinel is already running: its window was brought up.\n", output)
             session.wait_for(lambda: visible_main_window(session), "the window of the first")
             self.assertIsNone(first.poll())
 
