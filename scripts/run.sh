@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tavrinel and runs it. Without a display it starts a virtual one.
+# Installs what is missing, builds the program (no tests) and runs it. Without a display it starts
+# a virtual one.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" --target tavrinel
 build="${TAVRINEL_BUILD_DIR:-$root/build}"
 
 if [ -z "${DISPLAY:-}" ]; then

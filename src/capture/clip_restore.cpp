@@ -30,10 +30,12 @@ Status restore_system_history_item(platform::SystemClipboardHistory& history,
     return fail(kHistoryItemGoneMessage);
 }
 
-Result<store::StoredClip> restore_clip_to_clipboard(platform::App& app,
-                                                    platform::SystemClipboardHistory& history,
-                                                    const ClipboardAccess& access,
-                                                    std::int64_t id) {
+namespace {
+
+// The body of restore_clip_to_clipboard, which withdraws the suppressed hash on its failures.
+Result<store::StoredClip> put_clip_back(platform::App& app,
+                                        platform::SystemClipboardHistory& history,
+                                        const ClipboardAccess& access, std::int64_t id) {
     TAVRINEL_TRY(auto clip, load_unlocked_clip(access.db_path, id));
     TAVRINEL_TRY(auto payload, prepare_clip_payload(clip));
     TAVRINEL_CHECK(set_suppressed_hash(*access.suppressed_hash, payload.read_back_hash));
@@ -50,12 +52,21 @@ Result<store::StoredClip> restore_clip_to_clipboard(platform::App& app,
         TAVRINEL_CHECK(set_suppressed_hash(*access.suppressed_hash, payload.read_back_hash));
     }
 
-    Status written = write_payload(*access.clipboard, *access.clipboard_lock, payload);
-    if (!written.ok()) {
-        (void)set_suppressed_hash(*access.suppressed_hash, std::nullopt);
-        return std::move(written).take_error();
-    }
+    TAVRINEL_CHECK(write_payload(*access.clipboard, *access.clipboard_lock, payload));
     return clip;
+}
+
+}  // namespace
+
+Result<store::StoredClip> restore_clip_to_clipboard(platform::App& app,
+                                                    platform::SystemClipboardHistory& history,
+                                                    const ClipboardAccess& access,
+                                                    std::int64_t id) {
+    auto restored = put_clip_back(app, history, access, id);
+    // No write of ours is on its way: an earlier hash would hide the user's next copy.
+    if (!restored.ok())
+        (void)set_suppressed_hash(*access.suppressed_hash, std::nullopt);
+    return restored;
 }
 
 std::string activate_clip_reply(std::string_view content_type) {

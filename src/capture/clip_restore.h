@@ -21,6 +21,7 @@ inline constexpr const char* kHistoryItemGoneMessage =
 Status restore_system_history_item(platform::SystemClipboardHistory& history,
                                    std::string_view source_id);
 
+// Suppresses the read-back of what it writes; on any failure the suppressed hash is left empty.
 Result<store::StoredClip> restore_clip_to_clipboard(platform::App& app,
                                                     platform::SystemClipboardHistory& history,
                                                     const ClipboardAccess& access, std::int64_t id);

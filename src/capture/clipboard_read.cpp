@@ -1,5 +1,5 @@
-// The read order: text first (an image beside it is ignored), its HTML only after it, and an
-// image only when no text is offered; PNG failures are errors, unreadable bitmaps are nothing.
+// The read order: text first (an image beside it is ignored), its HTML after it, an image only
+// when no text is offered; broken PNGs and cut-short bitmaps are errors, other bad bitmaps nothing.
 #include "capture/clipboard_read.h"
 
 #include "common/image_codec.h"
@@ -47,6 +47,8 @@ ClipboardReadOutcome read_image(platform::Clipboard& clipboard) {
     if (bitmap && image.bytes.size() < kSmallestBitmap) {
         return outcome(Kind::Failed, "Clipboard bitmap was shorter than its header.");
     }
+    if (bitmap && bmp_pixel_data_is_short(image.bytes))
+        return outcome(Kind::Failed, kInvalidImageSizeMessage);
     auto decoded = decode_image_rgba8(image.bytes);
     if (!decoded.ok()) {
         // A bitmap that cannot be read counts as no image; a broken PNG is an error.

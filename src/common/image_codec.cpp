@@ -19,6 +19,9 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+// The decoder's fixed texts for users: its short texts can hold raw bytes of the file (the
+// type of an unknown chunk) or be empty.
+#define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 
 namespace tavrinel {
@@ -100,6 +103,18 @@ std::optional<Dimensions> claimed_dimensions(ImageFormat format,
             break;
     }
     return std::nullopt;
+}
+
+// BITMAPINFOHEADER compression values whose pixel rows have a fixed size.
+constexpr std::uint32_t kBmpUncompressed = 0;
+constexpr std::uint32_t kBmpBitFields = 3;
+
+// The decoder's reason for its last failure on this thread.
+std::string decoder_reason() {
+    const char* reason = stbi_failure_reason();
+    if (reason == nullptr || reason[0] == '\0')
+        return "the decoder gave no reason";
+    return reason;
 }
 
 // Where libpng's error callback leaves its message before jumping back.
@@ -227,8 +242,7 @@ Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes) {
     int channels = 0;
     if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                               &channels) == 0) {
-        return fail("Failed to read the " + format_name +
-                    " image header: " + stbi_failure_reason());
+        return fail("Failed to read the " + format_name + " image header: " + decoder_reason());
     }
     if (width <= 0 || height <= 0) {
         return fail("The image has no pixels (" + dimensions_text(width, height) + ")");
@@ -242,8 +256,43 @@ Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes) {
                        static_cast<std::uint32_t>(height)};
 }
 
+bool bmp_pixel_data_is_short(std::span<const std::uint8_t> bytes) {
+    if (detect_image_format(bytes) != ImageFormat::kBmp || bytes.size() < 26)
+        return false;
+    const std::uint32_t header_size = read_le(bytes, 14, 4);
+    std::uint32_t bits_per_pixel = 0;
+    if (header_size == 12) {
+        bits_per_pixel = read_le(bytes, 24, 2);
+    } else if (header_size == 40 || header_size == 56 || header_size == 108 || header_size == 124) {
+        if (bytes.size() < 34)
+            return false;
+        bits_per_pixel = read_le(bytes, 28, 2);
+        const std::uint32_t compression = read_le(bytes, 30, 4);
+        if (compression != kBmpUncompressed && compression != kBmpBitFields)
+            return false;
+    } else {
+        return false;
+    }
+    if (bits_per_pixel != 1 && bits_per_pixel != 4 && bits_per_pixel != 8 && bits_per_pixel != 16 &&
+        bits_per_pixel != 24 && bits_per_pixel != 32) {
+        return false;
+    }
+    const std::optional<Dimensions> claimed = claimed_dimensions(ImageFormat::kBmp, bytes);
+    // Over the limit, the size check speaks instead (and the sums below stay in range).
+    if (!claimed || claimed->width * claimed->height > kMaxImagePixels)
+        return false;
+    // Rows are padded to whole 32-bit words.
+    const std::uint64_t row_bytes = (claimed->width * bits_per_pixel + 31) / 32 * 4;
+    const std::uint64_t pixel_data_end = read_le(bytes, 10, 4) + row_bytes * claimed->height;
+    return pixel_data_end > bytes.size();
+}
+
 Result<DecodedImage> decode_image(std::span<const std::uint8_t> bytes) {
     TAVRINEL_TRY(const ImageHeader header, read_image_header(bytes));
+    if (header.format == ImageFormat::kBmp && bmp_pixel_data_is_short(bytes)) {
+        return fail(
+            "Failed to decode the BMP image: its pixel data is shorter than its header says");
+    }
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -251,8 +300,7 @@ Result<DecodedImage> decode_image(std::span<const std::uint8_t> bytes) {
                                             &height, &channels, 0);
     if (pixels == nullptr) {
         return fail(std::string("Failed to decode the ") +
-                    std::string(image_format_name(header.format)) +
-                    " image: " + stbi_failure_reason());
+                    std::string(image_format_name(header.format)) + " image: " + decoder_reason());
     }
     DecodedImage image;
     image.width = static_cast<std::uint32_t>(width);

@@ -44,6 +44,10 @@ ImageFormat detect_image_format(std::span<const std::uint8_t> bytes);
 // unreadable header or a picture over kMaxImagePixels.
 Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes);
 
+// For a bitmap whose header the decoder reads (uncompressed or bit fields): whether the bytes
+// end before the pixel rows that the header counts. False for any other image.
+bool bmp_pixel_data_is_short(std::span<const std::uint8_t> bytes);
+
 // Decodes after read_image_header has accepted the bytes; the layout is the file's own
 // (16-bit samples become 8-bit).
 Result<DecodedImage> decode_image(std::span<const std::uint8_t> bytes);

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include <cstdio>
+
 #include "common/stderr_log.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/dispatcher.h"
@@ -53,8 +55,12 @@ int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks 
         write_stderr_line("Failed to set up the single-instance guard: " + first.error());
         return 1;
     }
-    if (!*first)
+    if (!*first) {
+        std::fputs(kHandedOverLine, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
         return 0;
+    }
 
     // 4. Setup hook (below), window events and the command dispatcher.
     platform.app.set_window_event_handler(

@@ -17,6 +17,9 @@ using ContextFactory = std::function<Result<std::unique_ptr<platform::AppContext
 inline constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
 inline constexpr int kContextFailedExitCode = 101;
 inline constexpr const char* kContextThreadError = "unable to create thread with 8MiB stack";
+// What a later launch prints on standard output once the running instance took it.
+inline constexpr const char* kHandedOverLine =
+    "Tavrinel is already running: its window was brought up.";
 
 // Runs `factory` on a new thread with an 8 MiB stack and waits for it. Fails with
 // kContextThreadError when the thread cannot be started.

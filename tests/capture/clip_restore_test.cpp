@@ -138,6 +138,38 @@ TEST_F(ClipRestoreTest, FailedWritesWithdrawTheSuppressedHash) {
     EXPECT_EQ(suppressed_value(), std::nullopt);
 }
 
+TEST_F(ClipRestoreTest, FailedRestoreLeavesNoEarlierSuppressedHash) {
+    auto locked = store::build_clipboard_text_clip("Secret-Value-9", std::nullopt);
+    locked->is_locked = true;
+    store::CapturedClip broken;
+    broken.content_type = "image";
+    broken.text_preview = "Image 1x1";
+    broken.raw_data = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0};
+    broken.content_hash = store::compute_content_hash("image", broken.raw_data, std::nullopt);
+    struct Case {
+        const char* why;
+        std::function<std::int64_t()> store;
+        const char* failing_call;  // "" when the clip itself fails
+    };
+    const Case cases[] = {
+        {"image that does not decode", [&] { return store_clip(broken); }, ""},
+        {"locked clip", [&] { return store_clip(locked); }, ""},
+        {"missing clip", [] { return std::int64_t{9999}; }, ""},
+        {"write that fails", [&] { return store_text("not written"); }, "clipboard.write_text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::int64_t id = c.store();
+        ASSERT_TRUE(set_suppressed_hash(*suppressed_, "hash of an earlier write").ok());
+        if (*c.failing_call != '\0')
+            fake_.log.set_failure(c.failing_call, "The clipboard is in use by another program.");
+        EXPECT_FALSE(activate(id).ok());
+        EXPECT_EQ(suppressed_value(), std::nullopt);
+        if (*c.failing_call != '\0')
+            fake_.log.clear_failure(c.failing_call);
+    }
+}
+
 TEST_F(ClipRestoreTest, PoisonedSuppressionLockFailsBeforeWriting) {
     std::int64_t id = store_text("not written");
     poison(*suppressed_);

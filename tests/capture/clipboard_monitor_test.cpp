@@ -25,6 +25,30 @@ using test_support::solid_image;
 
 class ClipboardMonitorTest : public CaptureFixture {};
 
+// A bottom-up 24-bit bitmap of width × height (file and information header), with its
+// pixel data cut to `pixel_bytes` (a complete one has height × the padded row size).
+std::vector<std::uint8_t> bitmap_24(std::uint32_t width, std::uint32_t height,
+                                    std::size_t pixel_bytes) {
+    std::vector<std::uint8_t> out;
+    const auto put = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    out = {'B', 'M'};
+    put(static_cast<std::uint32_t>(54 + pixel_bytes), 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(24, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    out.resize(out.size() + pixel_bytes, 0x80);
+    return out;
+}
+
 std::string hash_of_text(std::string_view type, std::string_view text) {
     return store::compute_content_hash(
         type, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
@@ -213,6 +237,12 @@ TEST_F(ClipboardMonitorTest, UndecodableContentGivesTheDecodersLine) {
              copy_image({'B', 'M', 0, 0}, platform::ClipboardImageFormat::Bmp);
          },
          "Clipboard read failed: Clipboard bitmap was shorter than its header."},
+        {"bitmap missing rows its header counts",
+         [this] { copy_image(bitmap_24(4, 3, 12), platform::ClipboardImageFormat::Bmp); },
+         "Clipboard read failed: Clipboard image data had an invalid size."},
+        {"bitmap missing the last byte of its last row",
+         [this] { copy_image(bitmap_24(4, 3, 35), platform::ClipboardImageFormat::Bmp); },
+         "Clipboard read failed: Clipboard image data had an invalid size."},
     };
     for (const Case& c : cases) {
         lines_.clear();
@@ -222,6 +252,19 @@ TEST_F(ClipboardMonitorTest, UndecodableContentGivesTheDecodersLine) {
         EXPECT_EQ(lines_, std::vector<std::string>{c.line}) << c.why;
         EXPECT_TRUE(rows().empty()) << c.why;
     }
+}
+
+TEST_F(ClipboardMonitorTest, CompleteBitmapIsStoredAsAnImage) {
+    platform::ForegroundApp app;
+    app.display_name = "gimp";
+    fake_.source_app.set_foreground_app(app);
+    ClipboardMonitor& monitor = start_monitor();
+    copy_image(bitmap_24(4, 3, 36), platform::ClipboardImageFormat::Bmp);
+    monitor.poll_once();
+    EXPECT_TRUE(lines_.empty());
+    auto list = rows();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].content_type, "image");
 }
 
 TEST_F(ClipboardMonitorTest, UnreadableBitmapCountsAsNothing) {

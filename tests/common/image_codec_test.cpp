@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/utf8.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -147,6 +149,65 @@ TEST(ImageDecode, CorruptDataGivesTheDecodersMessage) {
     auto decoded = decode_image(truncated);
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().rfind("Failed to decode the PNG image: ", 0), 0u) << decoded.error();
+}
+
+// A valid PNG with a critical chunk of type `type` and no data right after its IHDR.
+Bytes png_with_chunk(const std::string& type) {
+    Bytes png = *encode_png(gradient(4, 4, PixelLayout::kRgb));
+    Bytes chunk;
+    append_be32(chunk, 0);
+    chunk.insert(chunk.end(), type.begin(), type.end());
+    append_be32(chunk, crc32(chunk.data() + 4, 4));
+    const std::size_t after_ihdr = 8 + 4 + 4 + 13 + 4;
+    png.insert(png.begin() + after_ihdr, chunk.begin(), chunk.end());
+    return png;
+}
+
+TEST(ImageDecode, PngFailuresGiveAReadableReason) {
+    Bytes truncated = *encode_png(gradient(16, 16, PixelLayout::kRgb));
+    truncated.resize(truncated.size() / 2);
+    const struct {
+        const char* why;
+        Bytes bytes;
+    } cases[] = {
+        {"truncated", truncated},
+        {"unknown critical chunk named from a NUL", png_with_chunk(std::string("\0BCD", 4))},
+        {"unknown critical chunk named by bytes that are not UTF-8", png_with_chunk("\xC0\x80"
+                                                                                    "AB")},
+        {"unknown critical chunk with a plain name", png_with_chunk("QQQQ")},
+    };
+    const std::string prefix = "Failed to decode the PNG image: ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto decoded = decode_image(c.bytes);
+        ASSERT_FALSE(decoded.ok());
+        const std::string& error = decoded.error();
+        ASSERT_EQ(error.rfind(prefix, 0), 0u) << error;
+        const std::string reason = error.substr(prefix.size());
+        EXPECT_FALSE(reason.empty());
+        EXPECT_TRUE(is_valid_utf8(error)) << error;
+        for (char ch : reason)
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "byte " << int(static_cast<unsigned char>(ch));
+    }
+}
+
+TEST(ImageDecode, BitmapShorterThanItsHeaderSaysIsRefused) {
+    const DecodedImage rgb = gradient(5, 4, PixelLayout::kRgb);  // rows of 15 bytes, padded to 16
+    Bytes bmp;
+    ASSERT_NE(stbi_write_bmp_to_func(collect, &bmp, 5, 4, 3, rgb.pixels.data()), 0);
+    ASSERT_EQ(bmp.size(), 54u + 4 * 16);
+    EXPECT_FALSE(bmp_pixel_data_is_short(bmp));
+    for (std::size_t missing : {std::size_t{1}, std::size_t{16}, std::size_t{4 * 16}}) {
+        SCOPED_TRACE(missing);
+        const Bytes cut(bmp.begin(), bmp.end() - static_cast<std::ptrdiff_t>(missing));
+        EXPECT_TRUE(bmp_pixel_data_is_short(cut));
+        auto decoded = decode_image(cut);
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_EQ(decoded.error(),
+                  "Failed to decode the BMP image: its pixel data is shorter than its header says");
+    }
+    // Only bitmaps say how long their pixel data is.
+    EXPECT_FALSE(bmp_pixel_data_is_short(png_header_only(4, 4)));
 }
 
 TEST(PngEncode, RoundTripsEveryLayout) {

@@ -1,5 +1,6 @@
 # The real program's life on a private Xvfb: a start at sign-in writes the autostart entry, a
-# second launch hands over to the running instance and ends, and SIGTERM ends it with code 0.
+# second launch hands over to the running instance, says so and ends, and SIGTERM ends it with
+# code 0.
 import configparser
 import os
 import shlex
@@ -51,6 +52,8 @@ class ProgramLifecycleTest(unittest.TestCase):
                                    stderr=subprocess.STDOUT)
             second_output = output_at_end(second)
             self.assertEqual(second.returncode, 0, second_output)
+            self.assertIn(b"Tavrinel is already running: its window was brought up.\n",
+                          second_output)
             wait_until(lambda: visible_main_window(session), "the window of the first")
             self.assertIsNone(first.poll())
 

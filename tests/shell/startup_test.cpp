@@ -180,6 +180,47 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
     EXPECT_FALSE(fake_.tray.icon()->menu_on_left_click);
 }
 
+TEST_F(StartupTest, LaterLaunchSaysWhatBecameOfItAndEnds) {
+    struct Case {
+        const char* why;
+        const char* claim_failure;  // "" when the running instance took the launch
+        int code;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"handed over", "", 0, "Tavrinel is already running: its window was brought up.\n", ""},
+        {"no answer", "The running Tavrinel instance did not answer within 5 seconds.", 1, "",
+         "Failed to set up the single-instance guard: The running Tavrinel instance did not "
+         "answer within 5 seconds.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakePlatform fake;
+        fake.app.set_data_folder(data_folder_);
+        fake.single_instance.set_first_instance(false);
+        if (*c.claim_failure != '\0')
+            fake.log.set_failure("single_instance.claim", c.claim_failure);
+        platform::Platform platform = fake.platform();
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int code = run(
+            platform,
+            [] {
+                return Result<std::unique_ptr<platform::AppContext>>(
+                    std::make_unique<platform::AppContext>());
+            },
+            hooks_);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(err, c.err);
+        EXPECT_FALSE(fake.log.contains("app.run"));
+        EXPECT_FALSE(std::filesystem::exists(settings_file()));
+    }
+}
+
 TEST_F(StartupTest, HiddenStartFollowsTheExactAutostartArgumentOrTheStartupTask) {
     struct Case {
         std::vector<std::string> command_line;

@@ -16,6 +16,7 @@ add_library(tavrinel_linux_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gio_opener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_tray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gdk_pixbuf_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launch_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/socket_single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xdg_autostart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_global_shortcuts.cpp
