@@ -18,27 +18,28 @@
 #include "app/app_config.h"
 #include "app/fixture_web_assets.h"
 #include "app/page_permissions.h"
-#include "linux_host_session.h"
 #include "platform/linux/gtk_host_app.h"
 #include "platform/linux/host_context_from_app.h"
+#include "support/x11_session.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
 using nlohmann::json;
 
-test::HostTestSession* session = nullptr;
+std::unique_ptr<test::XSession> session;
 
+// One session for the whole program: GTK connects to its display once.
 class SessionEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        session = new test::HostTestSession(false);
+        auto started = test::XSession::start({.private_home = true});
+        ASSERT_TRUE(started.ok()) << started.error();
+        session = std::move(started).value();
+        session->enter();
         gtk_init(nullptr, nullptr);
     }
-    void TearDown() override {
-        delete session;
-        session = nullptr;
-    }
+    void TearDown() override { session.reset(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);

@@ -6,21 +6,23 @@
 
 #include <mutex>
 
-#include "linux_host_session.h"
 #include "main_queue.h"
+#include "support/x11_session.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
-test::HostTestSession* session = nullptr;
+std::unique_ptr<test::XSession> session;
 
 class SessionEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override { session = new test::HostTestSession(false); }
-    void TearDown() override {
-        delete session;
-        session = nullptr;
+    void SetUp() override {
+        auto started = test::XSession::start({.private_home = true});
+        ASSERT_TRUE(started.ok()) << started.error();
+        session = std::move(started).value();
+        session->enter();
     }
+    void TearDown() override { session.reset(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
@@ -46,7 +48,9 @@ class ShortcutsTest : public ::testing::Test {
         };
     }
 
-    void press(const std::string& keys) { ASSERT_EQ(session->run({"xdotool", "key", keys}), 0); }
+    void press(const std::string& keys) {
+        ASSERT_EQ(session->run({"xdotool", "key", keys}).exit_code, 0);
+    }
 
     // Runs the next handler and returns what it recorded.
     Press next() {

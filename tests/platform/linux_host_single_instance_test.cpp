@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "linux_host_session.h"
 #include "main_queue.h"
+#include "support/program.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -22,15 +23,8 @@ using test::MainQueue;
 
 class SingleInstanceTest : public ::testing::Test {
   protected:
-    SingleInstanceTest() {
-        char pattern[] = "/tmp/tavrinel-instance-test-XXXXXX";
-        root_ = mkdtemp(pattern);
-        folder_ = root_ / "com.marrowdyne.tavrinel";
-    }
-    ~SingleInstanceTest() override { fs::remove_all(root_); }
-
-    fs::path root_;
-    fs::path folder_;
+    test::TempFolder root_;
+    fs::path folder_ = root_ / "com.marrowdyne.tavrinel";
     MainQueue main_;
 };
 
@@ -93,7 +87,7 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsDropped) {
     bool called = false;
     ASSERT_TRUE(first.claim([&](const auto&, const auto&) { called = true; }).ok());
     // Open the way so that only the peer check stands between the other user and the guard.
-    fs::permissions(root_, fs::perms::all);
+    fs::permissions(root_.path(), fs::perms::all);
     fs::permissions(folder_, fs::perms::all);
     fs::permissions(first.socket_path(), fs::perms::all);
     const std::string client =
@@ -106,9 +100,11 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsDropped) {
         "    sys.exit(0 if s.recv(1)==b'' else 3)\n"
         "except (BrokenPipeError, ConnectionResetError):\n"
         "    sys.exit(0)\n";
-    const int status = test::wait_for_exit(test::HostTestSession::spawn_detached(
-        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
-         client, first.socket_path().string()}));
+    const int status =
+        test::run_program({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                           "/usr/bin/python3", "-c", client, first.socket_path().string()},
+                          {})
+            .exit_code;
     EXPECT_EQ(status, 0) << "the other user's launch was answered";
     EXPECT_EQ(main_.pending(), 0u);
     EXPECT_FALSE(called);

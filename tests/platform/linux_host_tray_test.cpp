@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "linux_host_session.h"
+#include "support/x11_session.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -13,7 +13,10 @@ namespace {
 class TrayTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        session_ = new test::HostTestSession(false);
+        auto started = test::XSession::start({.private_home = true});
+        ASSERT_TRUE(started.ok()) << started.error();
+        session_ = std::move(started).value().release();
+        session_->enter();
         gtk_init(nullptr, nullptr);
     }
     static void TearDownTestSuite() {
@@ -21,11 +24,11 @@ class TrayTest : public ::testing::Test {
         session_ = nullptr;
     }
 
-    GtkTray tray_{session_->runtime_dir() / "tray"};
-    static test::HostTestSession* session_;
+    GtkTray tray_{session_->home()->runtime_dir() / "tray"};
+    static test::XSession* session_;
 };
 
-test::HostTestSession* TrayTest::session_ = nullptr;
+test::XSession* TrayTest::session_ = nullptr;
 
 TEST_F(TrayTest, MenuEntriesReachTheHandlerById) {
     for (const char* id : {"open-quick", "open-full", "hide-window", "quit-app"}) {

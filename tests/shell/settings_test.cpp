@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "shell/settings/desktop_settings.h"
 #include "shell/settings/live_settings.h"
 #include "shell/settings/settings_file.h"
 #include "shell/settings/settings_json.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::settings {
 namespace {
 
-using test_support::TempFolder;
+using test::TempFolder;
 
 constexpr const char* kDefaultText =
     "{\n"

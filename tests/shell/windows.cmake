@@ -19,7 +19,6 @@ tavrinel_add_test(NAME shell_windows_paste_commands_test
 tavrinel_add_test(NAME shell_windows_paste_x11_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_paste_x11_test.cpp
   LIBS tavrinel_shell_windows tavrinel_platform_fake tavrinel_store tavrinel_linux_input
-       tavrinel_x11_test_session
   LABELS x11)
 target_compile_definitions(shell_windows_paste_x11_test PRIVATE
   TAVRINEL_KEY_RECORDER="$<TARGET_FILE:x11_input_key_recorder>")
@@ -27,7 +26,6 @@ add_dependencies(shell_windows_paste_x11_test x11_input_key_recorder)
 if(TARGET tavrinel)
   tavrinel_add_test(NAME shell_windows_shortcut_x11_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_shortcut_x11_test.cpp
-    LIBS tavrinel_x11_test_session
     LABELS x11)
   target_compile_definitions(shell_windows_shortcut_x11_test PRIVATE
     TAVRINEL_PROGRAM="$<TARGET_FILE:tavrinel>")
