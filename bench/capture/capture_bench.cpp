@@ -16,6 +16,7 @@
 #include "store/clip_queries.h"
 #include "support/temp_folder.h"
 #include "support/x11_session.h"
+#include "support/xclip.h"
 // Last: Xlib defines Status and None as macros.
 #include "platform/linux/x11_clipboard.h"
 #include "platform/linux/x11_source_app.h"
@@ -72,10 +73,7 @@ class CaptureRig {
     }
 
     void copy(const std::string& bytes, const std::string& target = "") {
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        session_->run(args, bytes);
+        test::xclip_copy(*session_, bytes, target);
     }
     std::size_t events() { return fake_.app.emitted_named("clip-added").size(); }
     // Waits until `count` events have been sent or `limit` passes; the time it ended.

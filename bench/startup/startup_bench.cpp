@@ -1,29 +1,28 @@
 // Starts the real program on a private Xvfb with a fresh data folder per run and measures the
 // time to its first painted page and the proportional set size of its whole process tree.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/home_folders.h"
+#include "support/process_tree.h"
 #include "support/program.h"
 #include "support/x11_session.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using tavrinel::test::HomeFolders;
 using tavrinel::test::Peer;
 using tavrinel::test::PeerOutput;
+using tavrinel::test::process_tree;
 using tavrinel::test::XSession;
 
 constexpr const char* kFirstPaintLine = "tavrinel startup: first page painted";
@@ -37,38 +36,6 @@ const XSession& session() {
         return std::move(session).value();
     }();
     return *started;
-}
-
-// Every process whose parent chain leads to `root`, `root` included.
-std::vector<pid_t> process_tree(pid_t root) {
-    std::map<pid_t, pid_t> parent;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        const size_t close_paren = line.rfind(')');
-        if (close_paren == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close_paren + 2));
-        char state = 0;
-        pid_t ppid = 0;
-        rest >> state >> ppid;
-        parent[std::stoi(name)] = ppid;
-    }
-    std::vector<pid_t> tree;
-    for (const auto& [pid, ppid] : parent) {
-        for (pid_t up = pid; up > 1; up = parent.contains(up) ? parent[up] : 0) {
-            if (up == root) {
-                tree.push_back(pid);
-                break;
-            }
-        }
-    }
-    return tree;
 }
 
 // Pss of one process in KiB, from smaps_rollup.

@@ -15,6 +15,7 @@
 #include "support/x11_active_window.h"
 #include "support/x11_scripted_owner.h"
 #include "support/x11_session.h"
+#include "support/xclip.h"
 // Last: Xlib defines Status and None as macros.
 #include "platform/linux/x11_clipboard.h"
 #include "platform/linux/x11_source_app.h"
@@ -89,14 +90,11 @@ class CaptureX11Test : public ::testing::Test {
     }
     void copy_with_xclip(const std::string& bytes, const std::string& target = "") {
         std::uint32_t before = clipboard_->sequence_number();
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        ASSERT_EQ(session_->run(args, bytes).exit_code, 0);
+        ASSERT_EQ(test::xclip_copy(*session_, bytes, target).exit_code, 0);
         wait_for_new_owner(before);
     }
     std::string paste_with_xclip(const std::string& target) {
-        auto run = session_->run({"xclip", "-selection", "clipboard", "-o", "-t", target});
+        auto run = test::xclip_paste(*session_, target);
         EXPECT_EQ(run.exit_code, 0);
         return run.output;
     }

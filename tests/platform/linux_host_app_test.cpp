@@ -20,29 +20,15 @@
 #include "app/page_permissions.h"
 #include "platform/linux/gtk_host_app.h"
 #include "platform/linux/host_context_from_app.h"
-#include "support/x11_session.h"
+#include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
 using nlohmann::json;
 
-std::unique_ptr<test::XSession> session;
-
-// One session for the whole program: GTK connects to its display once.
-class SessionEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        auto started = test::XSession::start({.private_home = true});
-        ASSERT_TRUE(started.ok()) << started.error();
-        session = std::move(started).value();
-        session->enter();
-        gtk_init(nullptr, nullptr);
-    }
-    void TearDown() override { session.reset(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+const auto* const kSession =
+    test::XSessionEnvironment::add({.private_home = true}, [] { gtk_init(nullptr, nullptr); });
 
 class RecordingOpener : public Opener {
   public:

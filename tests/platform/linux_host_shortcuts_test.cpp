@@ -7,25 +7,12 @@
 #include <mutex>
 
 #include "main_queue.h"
-#include "support/x11_session.h"
+#include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
-std::unique_ptr<test::XSession> session;
-
-class SessionEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        auto started = test::XSession::start({.private_home = true});
-        ASSERT_TRUE(started.ok()) << started.error();
-        session = std::move(started).value();
-        session->enter();
-    }
-    void TearDown() override { session.reset(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+const auto* const kSession = test::XSessionEnvironment::add({.private_home = true});
 
 struct Press {
     Hotkey hotkey;
@@ -49,7 +36,7 @@ class ShortcutsTest : public ::testing::Test {
     }
 
     void press(const std::string& keys) {
-        ASSERT_EQ(session->run({"xdotool", "key", keys}).exit_code, 0);
+        ASSERT_EQ(kSession->session().run({"xdotool", "key", keys}).exit_code, 0);
     }
 
     // Runs the next handler and returns what it recorded.

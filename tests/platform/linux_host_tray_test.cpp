@@ -5,30 +5,18 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "support/x11_session.h"
+#include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
+const auto* const kSession =
+    test::XSessionEnvironment::add({.private_home = true}, [] { gtk_init(nullptr, nullptr); });
+
 class TrayTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        auto started = test::XSession::start({.private_home = true});
-        ASSERT_TRUE(started.ok()) << started.error();
-        session_ = std::move(started).value().release();
-        session_->enter();
-        gtk_init(nullptr, nullptr);
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-    }
-
-    GtkTray tray_{session_->home()->runtime_dir() / "tray"};
-    static test::XSession* session_;
+    GtkTray tray_{kSession->session().home()->runtime_dir() / "tray"};
 };
-
-test::XSession* TrayTest::session_ = nullptr;
 
 TEST_F(TrayTest, MenuEntriesReachTheHandlerById) {
     for (const char* id : {"open-quick", "open-full", "hide-window", "quit-app"}) {

@@ -7,6 +7,7 @@
 
 #include "support/x11_scripted_owner.h"
 #include "support/x11_session.h"
+#include "support/xclip.h"
 
 namespace tavrinel::test {
 
@@ -52,10 +53,7 @@ class X11ClipboardBackend {
         : session_(std::move(session)), clipboard_(std::move(clipboard)) {}
 
     Result<void> xclip(const std::string& bytes, const std::string& target) {
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        const int code = session_->run(args, bytes).exit_code;
+        const int code = xclip_copy(*session_, bytes, target).exit_code;
         if (code != 0)
             return fail("xclip ended with " + std::to_string(code));
         return ok_status();

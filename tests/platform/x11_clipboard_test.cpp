@@ -11,6 +11,7 @@
 #include "support/eventually.h"
 #include "support/x11_scripted_owner.h"
 #include "support/x11_session.h"
+#include "support/xclip.h"
 
 namespace tavrinel::platform::x11 {
 namespace {
@@ -41,10 +42,7 @@ class X11ClipboardTest : public ::testing::Test {
     // Runs xclip -i and returns once the X server has made it the owner.
     void copy_with_xclip(const std::string& bytes, const std::string& target = "") {
         uint32_t before = clipboard_->sequence_number();
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        ASSERT_EQ(session_->run(args, bytes).exit_code, 0);
+        ASSERT_EQ(test::xclip_copy(*session_, bytes, target).exit_code, 0);
         wait_for_sequence_after(before);
     }
 
@@ -56,10 +54,7 @@ class X11ClipboardTest : public ::testing::Test {
     }
 
     std::string paste_with_xclip(const std::string& target = "") {
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-o"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        test::ProgramRun run = session_->run(args);
+        test::ProgramRun run = test::xclip_paste(*session_, target);
         EXPECT_EQ(run.exit_code, 0);
         return run.output;
     }

@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "support/process_tree.h"
 
 namespace tavrinel::test {
 namespace {
@@ -196,9 +199,21 @@ Peer::~Peer() {
 }
 
 int Peer::stop() {
-    if (pid_ > 0)
-        kill(pid_, SIGTERM);
-    return wait();
+    if (pid_ <= 0)
+        return exit_status_;
+    // Helpers it started end with it; they are waited for too, so that none is left writing
+    // into the folders of a session that goes away next.
+    const std::vector<pid_t> tree = process_tree(pid_);
+    kill(pid_, SIGTERM);
+    const int status = wait();
+    const auto all_ended = [&] { return std::none_of(tree.begin(), tree.end(), is_running); };
+    if (!eventually(all_ended)) {
+        for (const pid_t pid : tree) {
+            if (is_running(pid))
+                kill(pid, SIGKILL);
+        }
+    }
+    return status;
 }
 
 int Peer::wait() {

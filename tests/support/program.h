@@ -31,7 +31,8 @@ ProgramRun run_program(const std::vector<std::string>& argv, const EnvironmentCh
 enum class PeerOutput { kStdout, kStderr, kNone };
 
 // A program running beside the test with one output on a pipe. Ended with SIGTERM and reaped
-// when the object goes away (unless it was stopped or waited for before).
+// when the object goes away (unless it was stopped or waited for before); processes it started
+// are waited for as well.
 class Peer {
   public:
     // Starts `argv` with `environment` over this process's; fails with the reason.
@@ -49,7 +50,9 @@ class Peer {
     // Reads lines until one starts with `prefix` and gives that line.
     std::optional<std::string> read_until(const std::string& prefix,
                                           std::chrono::milliseconds limit = kPatience);
-    // Sends SIGTERM and waits for the end; the exit status (128 + signal when killed).
+    // Sends SIGTERM and waits for the end of the program and of the processes it had started
+    // (killed when they outlive it by kPatience); the program's exit status (128 + signal when
+    // killed).
     int stop();
     // Waits for the program to end by itself; the exit status as for stop().
     int wait();
