@@ -201,18 +201,21 @@ Peer::~Peer() {
 int Peer::stop() {
     if (pid_ <= 0)
         return exit_status_;
-    // Helpers it started end with it; they are waited for too, so that none is left writing
-    // into the folders of a session that goes away next.
+    // The program ends first, so that it can end its helpers itself; those still running
+    // then are ended too, so that none is left writing into the folders of a session that
+    // goes away next.
     const std::vector<pid_t> tree = process_tree(pid_);
     kill(pid_, SIGTERM);
     const int status = wait();
-    const auto all_ended = [&] { return std::none_of(tree.begin(), tree.end(), is_running); };
-    if (!eventually(all_ended)) {
+    const auto stop_left = [&](int signal_number) {
         for (const pid_t pid : tree) {
             if (is_running(pid))
-                kill(pid, SIGKILL);
+                kill(pid, signal_number);
         }
-    }
+    };
+    stop_left(SIGTERM);
+    if (!eventually([&] { return std::none_of(tree.begin(), tree.end(), is_running); }))
+        stop_left(SIGKILL);
     return status;
 }
 

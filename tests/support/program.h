@@ -50,9 +50,9 @@ class Peer {
     // Reads lines until one starts with `prefix` and gives that line.
     std::optional<std::string> read_until(const std::string& prefix,
                                           std::chrono::milliseconds limit = kPatience);
-    // Sends SIGTERM and waits for the end of the program and of the processes it had started
-    // (killed when they outlive it by kPatience); the program's exit status (128 + signal when
-    // killed).
+    // Sends SIGTERM to the program, then to the processes it had started that still run, and
+    // waits for all of them (killing what outlives kPatience); the program's exit status
+    // (128 + signal when killed).
     int stop();
     // Waits for the program to end by itself; the exit status as for stop().
     int wait();

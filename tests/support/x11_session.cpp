@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,6 +75,8 @@ bool window_manager_manages(const std::string& display_name) {
 }  // namespace
 
 Result<std::unique_ptr<XSession>> XSession::start(XSessionOptions options) {
+    // A server that goes away first must fail the test's writes to it, not end the test.
+    signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<XSession> session(new XSession(
         options.private_home ? std::optional<HomeFolders>(std::in_place) : std::nullopt));
     int ready[2];
