@@ -1,9 +1,11 @@
 # tavrinel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
-# Registers one GoogleTest program with ctest.
+# Registers one GoogleTest program with ctest; every test has the shared test support
+# (tests/support, configured before the tests).
 function(tavrinel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tavrinel_test_support
+    GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     TAVRINEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"

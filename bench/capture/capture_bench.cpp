@@ -1,7 +1,6 @@
 // Capture speed on a real X server: copy-to-row latency, the share of rapid copies stored,
 // the monitor's idle CPU and a 4K screenshot, each with the monitor thread running as shipped.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -13,9 +12,11 @@
 #include "capture/clipboard_monitor.h"
 #include "common/image_codec.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/x11_test_display.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
+#include "support/temp_folder.h"
+#include "support/x11_session.h"
+#include "support/xclip.h"
 // Last: Xlib defines Status and None as macros.
 #include "platform/linux/x11_clipboard.h"
 #include "platform/linux/x11_source_app.h"
@@ -25,25 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A temporary folder removed with its contents.
-class BenchFolder {
-  public:
-    BenchFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "tavrinel-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path operator/(const char* name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -52,12 +34,12 @@ double milliseconds(Clock::duration d) {
 class CaptureRig {
   public:
     bool start() {
-        auto display = tavrinel::testing::XvfbDisplay::start();
-        if (!display.ok())
+        auto session = test::XSession::start();
+        if (!session.ok())
             return false;
-        xvfb_ = std::move(display).value();
-        auto clipboard = platform::x11::X11Clipboard::create(xvfb_->name());
-        auto source = platform::x11::X11SourceApp::create(xvfb_->name());
+        session_ = std::move(session).value();
+        auto clipboard = platform::x11::X11Clipboard::create(session_->display());
+        auto source = platform::x11::X11SourceApp::create(session_->display());
         if (!clipboard.ok() || !source.ok())
             return false;
         clipboard_ = std::move(clipboard).value();
@@ -91,10 +73,7 @@ class CaptureRig {
     }
 
     void copy(const std::string& bytes, const std::string& target = "") {
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        xvfb_->run(args, bytes);
+        test::xclip_copy(*session_, bytes, target);
     }
     std::size_t events() { return fake_.app.emitted_named("clip-added").size(); }
     // Waits until `count` events have been sent or `limit` passes; the time it ended.
@@ -111,10 +90,10 @@ class CaptureRig {
     }
 
   private:
-    std::unique_ptr<tavrinel::testing::XvfbDisplay> xvfb_;
+    std::unique_ptr<test::XSession> session_;
     std::unique_ptr<platform::x11::X11Clipboard> clipboard_;
     std::unique_ptr<platform::x11::X11SourceApp> source_;
-    BenchFolder folder_;
+    test::TempFolder folder_;
     std::filesystem::path db_;
     platform::fake::FakePlatform fake_;
     std::unique_ptr<ClipboardMonitor> monitor_;

@@ -1,7 +1,6 @@
 // Speed of the clip store's hot paths on histories of 1,000, 10,000 and 100,000 clips: save
 // (new and duplicate content), the first page, a two-word search, one detail and start-up.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
@@ -9,13 +8,13 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <system_error>
 
 #include "common/utc_time.h"
 #include "store/clip_database.h"
 #include "store/clip_database_keeper.h"
 #include "store/clip_queries.h"
 #include "store/save_clip.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::store {
 namespace {
@@ -83,20 +82,6 @@ void fill_store(const std::filesystem::path& db, int count) {
 // open by a keeper connection, as the running program keeps its store.
 class StoreCache {
   public:
-    StoreCache() {
-        std::string pattern = std::filesystem::temp_directory_path() / "tavrinel-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            root_ = pattern;
-    }
-    ~StoreCache() {
-        keepers_.clear();
-        std::error_code ignored;
-        if (!root_.empty())
-            std::filesystem::remove_all(root_, ignored);
-    }
-    StoreCache(const StoreCache&) = delete;
-    StoreCache& operator=(const StoreCache&) = delete;
-
     const std::filesystem::path& store(int count) {
         auto found = stores_.find(count);
         if (found != stores_.end())
@@ -111,7 +96,8 @@ class StoreCache {
     }
 
   private:
-    std::filesystem::path root_;
+    // Declared first: the keepers close their connections before the folder goes.
+    test::TempFolder root_;
     std::map<int, std::filesystem::path> stores_;
     std::map<int, ClipDatabaseKeeper> keepers_;
 };

@@ -6,7 +6,8 @@ tavrinel_embed_web_assets(TARGET tavrinel_test_web_assets
 
 tavrinel_add_test(NAME app_config_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app_config_test.cpp
-  LIBS tavrinel_test_web_assets)
+  LIBS tavrinel_test_web_assets tavrinel_web_assets tavrinel_platform_fake
+       nlohmann_json::nlohmann_json)
 tavrinel_add_test(NAME app_page_permissions_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/page_permissions_test.cpp
   LIBS tavrinel_app)

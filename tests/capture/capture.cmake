@@ -23,11 +23,9 @@ if(TARGET tavrinel_capture AND TARGET tavrinel_platform_fake)
     LIBS tavrinel_capture tavrinel_platform_fake)
 endif()
 
-# tavrinel_x11_test_support comes from tests/platform, configured after this folder.
 if(TARGET tavrinel_capture AND TARGET tavrinel_platform_fake AND TARGET tavrinel_linux_clipboard)
   tavrinel_add_test(NAME capture_x11_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_x11_test.cpp
     LIBS tavrinel_capture tavrinel_platform_fake tavrinel_linux_clipboard
-         tavrinel_x11_test_support
     LABELS x11)
 endif()

@@ -13,12 +13,12 @@
 #include "capture/clipboard_monitor.h"
 #include "capture/clipboard_writes.h"
 #include "common/image_codec.h"
-#include "common/temp_folder.h"
 #include "platform/fake/fake_platform.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
+#include "support/temp_folder.h"
 
-namespace tavrinel::capture::test_support {
+namespace tavrinel::test {
 
 // Poisons a Guarded value the only way it can be: a holder that leaves by an exception.
 template <class G>
@@ -63,15 +63,15 @@ class CaptureFixture : public ::testing::Test {
         fake_.source_app.set_foreground_app(editor);
     }
 
-    ClipboardMonitorContext context() {
-        ClipboardMonitorContext context;
+    capture::ClipboardMonitorContext context() {
+        capture::ClipboardMonitorContext context;
         context.app = &fake_.app;
         context.clipboard = &fake_.clipboard;
         context.source_app = &fake_.source_app;
         context.db_path = db_;
         context.clipboard_lock = clipboard_lock_;
         context.suppressed_hash = suppressed_;
-        context.settings = [this]() -> Result<CaptureSettings> {
+        context.settings = [this]() -> Result<capture::CaptureSettings> {
             if (settings_poisoned_)
                 return fail(kPoisonedLockMessage);
             return settings_;
@@ -82,12 +82,13 @@ class CaptureFixture : public ::testing::Test {
         return context;
     }
 
-    ClipboardAccess access() {
-        return ClipboardAccess{db_, &fake_.clipboard, clipboard_lock_.get(), suppressed_.get()};
+    capture::ClipboardAccess access() {
+        return capture::ClipboardAccess{db_, &fake_.clipboard, clipboard_lock_.get(),
+                                        suppressed_.get()};
     }
 
-    ClipboardMonitor& start_monitor() {
-        monitor_ = std::make_unique<ClipboardMonitor>(context());
+    capture::ClipboardMonitor& start_monitor() {
+        monitor_ = std::make_unique<capture::ClipboardMonitor>(context());
         return *monitor_;
     }
 
@@ -110,16 +111,16 @@ class CaptureFixture : public ::testing::Test {
     std::size_t clip_added_count() { return fake_.app.emitted_named("clip-added").size(); }
     std::optional<std::string> suppressed_value() { return **suppressed_->lock(); }
 
-    tavrinel::test_support::TempFolder folder_;
+    TempFolder folder_;
     std::filesystem::path db_;
     platform::fake::FakePlatform fake_;
-    SharedClipboard clipboard_lock_ = std::make_shared<ClipboardLock>();
-    SharedSuppressedHash suppressed_ = std::make_shared<SuppressedHashCell>();
-    CaptureSettings settings_;
+    capture::SharedClipboard clipboard_lock_ = std::make_shared<capture::ClipboardLock>();
+    capture::SharedSuppressedHash suppressed_ = std::make_shared<capture::SuppressedHashCell>();
+    capture::CaptureSettings settings_;
     bool settings_poisoned_ = false;
     std::vector<std::string> lines_;
     std::chrono::steady_clock::time_point now_{};
-    std::unique_ptr<ClipboardMonitor> monitor_;
+    std::unique_ptr<capture::ClipboardMonitor> monitor_;
 };
 
-}  // namespace tavrinel::capture::test_support
+}  // namespace tavrinel::test

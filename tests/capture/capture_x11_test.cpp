@@ -8,12 +8,14 @@
 #include "capture/clip_restore.h"
 #include "capture/clipboard_monitor.h"
 #include "common/image_codec.h"
-#include "common/temp_folder.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/x11_test_display.h"
-#include "platform/x11_test_owner.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
+#include "support/temp_folder.h"
+#include "support/x11_active_window.h"
+#include "support/x11_scripted_owner.h"
+#include "support/x11_session.h"
+#include "support/xclip.h"
 // Last: Xlib defines Status and None as macros.
 #include "platform/linux/x11_clipboard.h"
 #include "platform/linux/x11_source_app.h"
@@ -23,10 +25,10 @@ namespace {
 
 using platform::x11::X11Clipboard;
 using platform::x11::X11SourceApp;
-using tavrinel::testing::ActiveWindowPeer;
-using tavrinel::testing::OwnerBehaviour;
-using tavrinel::testing::ScriptedOwner;
-using tavrinel::testing::XvfbDisplay;
+using test::ActiveWindowPeer;
+using test::OwnerBehaviour;
+using test::ScriptedOwner;
+using test::XSession;
 
 constexpr const char* kThisProgram = "capture_x11_test";
 
@@ -47,16 +49,16 @@ std::vector<std::uint8_t> small_png(std::uint32_t width, std::uint32_t height) {
 class CaptureX11Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto display = XvfbDisplay::start();
-        ASSERT_TRUE(display.ok()) << display.error();
-        xvfb_ = std::move(display).value();
-        auto clipboard = X11Clipboard::create(xvfb_->name());
+        auto session = XSession::start();
+        ASSERT_TRUE(session.ok()) << session.error();
+        session_ = std::move(session).value();
+        auto clipboard = X11Clipboard::create(session_->display());
         ASSERT_TRUE(clipboard.ok()) << clipboard.error();
         clipboard_ = std::move(clipboard).value();
-        auto source = X11SourceApp::create(xvfb_->name());
+        auto source = X11SourceApp::create(session_->display());
         ASSERT_TRUE(source.ok()) << source.error();
         source_ = std::move(source).value();
-        active_window_ = std::make_unique<ActiveWindowPeer>(xvfb_->name());
+        active_window_ = std::make_unique<ActiveWindowPeer>(session_->display());
 
         db_ = folder_ / "tavrinel.db";
         ASSERT_TRUE(store::init_clip_database(db_).ok());
@@ -88,14 +90,11 @@ class CaptureX11Test : public ::testing::Test {
     }
     void copy_with_xclip(const std::string& bytes, const std::string& target = "") {
         std::uint32_t before = clipboard_->sequence_number();
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        ASSERT_EQ(xvfb_->run(args, bytes).exit_code, 0);
+        ASSERT_EQ(test::xclip_copy(*session_, bytes, target).exit_code, 0);
         wait_for_new_owner(before);
     }
     std::string paste_with_xclip(const std::string& target) {
-        auto run = xvfb_->run({"xclip", "-selection", "clipboard", "-o", "-t", target});
+        auto run = test::xclip_paste(*session_, target);
         EXPECT_EQ(run.exit_code, 0);
         return run.output;
     }
@@ -116,11 +115,11 @@ class CaptureX11Test : public ::testing::Test {
     }
     std::size_t clip_added_count() { return fake_.app.emitted_named("clip-added").size(); }
 
-    std::unique_ptr<XvfbDisplay> xvfb_;
+    std::unique_ptr<XSession> session_;
     std::unique_ptr<X11Clipboard> clipboard_;
     std::unique_ptr<X11SourceApp> source_;
     std::unique_ptr<ActiveWindowPeer> active_window_;
-    tavrinel::test_support::TempFolder folder_;
+    test::TempFolder folder_;
     std::filesystem::path db_;
     platform::fake::FakePlatform fake_;
     SharedClipboard clipboard_lock_ = std::make_shared<ClipboardLock>();
@@ -148,7 +147,7 @@ TEST_F(CaptureX11Test, TextCopiedByXclipIsStoredWithItsSource) {
 TEST_F(CaptureX11Test, TextWithHtmlIsStoredWithItsFragment) {
     const std::string html = "<meta charset=\"utf-8\"><b>Bold</b> words";
     std::uint32_t before = clipboard_->sequence_number();
-    ScriptedOwner owner(xvfb_->name(), {{"UTF8_STRING", "Bold words"}, {"text/html", html}},
+    ScriptedOwner owner(session_->display(), {{"UTF8_STRING", "Bold words"}, {"text/html", html}},
                         OwnerBehaviour::kServe);
     ASSERT_TRUE(owner.owns());
     wait_for_new_owner(before);
@@ -189,7 +188,7 @@ TEST_F(CaptureX11Test, ActivateClipOfEachTypeIsReadBackByXclipAndNotStoredAgain)
         {"html",
          [&] {
              std::uint32_t before = clipboard_->sequence_number();
-             ScriptedOwner owner(xvfb_->name(),
+             ScriptedOwner owner(session_->display(),
                                  {{"UTF8_STRING", "leaning text"}, {"text/html", html}},
                                  OwnerBehaviour::kServe);
              wait_for_new_owner(before);
@@ -236,7 +235,7 @@ TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
     {
         lines_.clear();
         std::uint32_t before = clipboard_->sequence_number();
-        ScriptedOwner owner(xvfb_->name(), {{"UTF8_STRING", std::string(4000, 'z')}},
+        ScriptedOwner owner(session_->display(), {{"UTF8_STRING", std::string(4000, 'z')}},
                             OwnerBehaviour::kTruncatedIncr);
         wait_for_new_owner(before);
         monitor_->poll_once();
@@ -247,7 +246,7 @@ TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
     {
         lines_.clear();
         std::uint32_t before = clipboard_->sequence_number();
-        ScriptedOwner owner(xvfb_->name(), {{"UTF8_STRING", "never"}},
+        ScriptedOwner owner(session_->display(), {{"UTF8_STRING", "never"}},
                             OwnerBehaviour::kNeverAnswer);
         wait_for_new_owner(before);
         monitor_->poll_once();

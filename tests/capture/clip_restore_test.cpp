@@ -12,10 +12,10 @@
 namespace tavrinel::capture {
 namespace {
 
-using test_support::CaptureFixture;
-using test_support::png_of;
-using test_support::poison;
-using test_support::solid_image;
+using test::CaptureFixture;
+using test::png_of;
+using test::poison;
+using test::solid_image;
 
 class ClipRestoreTest : public CaptureFixture {
   protected:

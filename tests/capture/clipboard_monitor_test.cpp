@@ -18,10 +18,10 @@
 namespace tavrinel::capture {
 namespace {
 
-using test_support::CaptureFixture;
-using test_support::png_of;
-using test_support::poison;
-using test_support::solid_image;
+using test::CaptureFixture;
+using test::png_of;
+using test::poison;
+using test::solid_image;
 
 class ClipboardMonitorTest : public CaptureFixture {};
 
@@ -288,7 +288,7 @@ TEST_F(ClipboardMonitorTest, FirstPassImageNeedsAKnownOtherApplication) {
     };
     std::uint8_t shade = 1;
     for (const Case& c : cases) {
-        tavrinel::test_support::TempFolder folder;
+        test::TempFolder folder;
         db_ = folder / "tavrinel.db";
         ASSERT_TRUE(store::init_clip_database(db_).ok());
         platform::ForegroundApp app;
@@ -347,7 +347,7 @@ TEST_F(ClipboardMonitorTest, AutomaticLockingOnlyWhenItsGateHolds) {
         {"settings unreadable", true, true, true, true, "Secret-Value-9", false},
     };
     for (const Case& c : cases) {
-        tavrinel::test_support::TempFolder folder;
+        test::TempFolder folder;
         db_ = folder / "tavrinel.db";
         ASSERT_TRUE(store::init_clip_database(db_).ok());
         settings_.sensitive_clips_enabled = c.sensitive_on;
@@ -377,7 +377,7 @@ TEST_F(ClipboardMonitorTest, SeedIsTheFirstListRowSoAFavoriteWins) {
     EXPECT_EQ(clip_added_count(), 0u);  // skipped as equal to the seed
 
     EXPECT_EQ(seed_last_hash(folder_ / "missing" / "none.db"), std::nullopt);
-    tavrinel::test_support::TempFolder empty;
+    test::TempFolder empty;
     ASSERT_TRUE(store::init_clip_database(empty / "tavrinel.db").ok());
     EXPECT_EQ(seed_last_hash(empty / "tavrinel.db"), std::nullopt);
 }
@@ -418,7 +418,7 @@ TEST_F(ClipboardMonitorTest, PoisonedSuppressionLockDropsTheClip) {
 }
 
 TEST_F(ClipboardMonitorTest, SaveErrorIsLoggedAndTheSameContentIsTriedAgainLater) {
-    tavrinel::test_support::TempFolder other;
+    test::TempFolder other;
     std::filesystem::create_directory(other / "tavrinel.db");  // a folder where the file goes
     db_ = other / "tavrinel.db";
     ClipboardMonitor& monitor = start_monitor();
@@ -461,7 +461,7 @@ TEST_F(ClipboardMonitorTest, RetentionRunsEvery300Seconds) {
 }
 
 TEST_F(ClipboardMonitorTest, FailingRetentionIsLoggedAndRetried300SecondsLater) {
-    tavrinel::test_support::TempFolder other;
+    test::TempFolder other;
     std::filesystem::create_directory(other / "tavrinel.db");
     db_ = other / "tavrinel.db";
     settings_.clip_expiry_enabled = true;

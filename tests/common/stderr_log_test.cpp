@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel {
 namespace {
@@ -23,7 +23,7 @@ std::string line_of(int thread) {
 }
 
 TEST(StderrLog, LinesFromManyThreadsNeverInterleave) {
-    test_support::TempFolder folder;
+    test::TempFolder folder;
     const auto log_path = folder / "stderr.txt";
     const int file = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(file, 0);
@@ -59,7 +59,7 @@ TEST(StderrLog, LinesFromManyThreadsNeverInterleave) {
 }
 
 TEST(StderrLog, WritesTheLineAndOneLineBreak) {
-    test_support::TempFolder folder;
+    test::TempFolder folder;
     const auto log_path = folder / "one.txt";
     const int file = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(file, 0);

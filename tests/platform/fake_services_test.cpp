@@ -1,5 +1,6 @@
 // Tests of the fake services that tests elsewhere script: clipboard, window, shortcuts, log.
-// Checks the behaviour those tests depend on, not every setter.
+// Checks the behaviour those tests depend on, not every setter; what the fake clipboard shares
+// with the real one is checked by the clipboard contract (clipboard_contract.h).
 #include "platform/fake/fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,11 @@
 namespace tavrinel::platform::fake {
 namespace {
 
-TEST(FakeClipboard, WritesReplaceContentAndBumpTheCounter) {
-    FakePlatform fake;
-    auto before = fake.clipboard.sequence_number();
-    ASSERT_TRUE(fake.clipboard.write_text_and_html("hi", "<b>hi</b>").ok());
-    EXPECT_NE(fake.clipboard.sequence_number(), before);
-    EXPECT_EQ(fake.clipboard.read_text().value, "hi");
-    EXPECT_EQ(fake.clipboard.read_html().value, "<b>hi</b>");
-    EXPECT_EQ(fake.clipboard.read_image().status, ClipboardReadStatus::Absent);
-
-    ASSERT_TRUE(fake.clipboard.clear().ok());
-    EXPECT_EQ(fake.clipboard.read_text().status, ClipboardReadStatus::Absent);
-}
-
 TEST(FakeClipboard, OccupiedAndFailedAreTheirOwnOutcomes) {
     FakePlatform fake;
     fake.clipboard.set_content(FakeClipboardContent::of_text("x"));
     fake.clipboard.set_occupied(true);
     EXPECT_EQ(fake.clipboard.read_text().status, ClipboardReadStatus::Occupied);
-    EXPECT_FALSE(fake.clipboard.write_text("y").ok());
     fake.clipboard.set_occupied(false);
 
     fake.log.set_failure("clipboard.read_text", "broken pipe");

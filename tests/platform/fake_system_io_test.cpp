@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::platform::fake {
 namespace {
@@ -22,7 +22,7 @@ std::string read_text(const fs::path& path) {
 }
 
 TEST(FakeSystemIo, RecordsEachCallAndPassesItToTheSystem) {
-    test_support::TempFolder folder;
+    test::TempFolder folder;
     CallLog log;
     FakeSystemIo io(log);
     const fs::path target = folder / "data" / "file";
@@ -64,7 +64,7 @@ TEST(FakeSystemIo, ScriptedFailuresAnswerWithoutTouchingTheFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
-        test_support::TempFolder folder;
+        test::TempFolder folder;
         const fs::path target = folder / "file";
         std::ofstream(target) << "earlier";
         CallLog log;

@@ -1,23 +1,20 @@
 # Tests of the Linux desktop host, each under an Xvfb of its own.
 find_package(nlohmann_json 3 REQUIRED)
-add_library(tavrinel_linux_host_test_session STATIC ${CMAKE_CURRENT_LIST_DIR}/linux_host_session.cpp)
-target_link_libraries(tavrinel_linux_host_test_session PUBLIC Threads::Threads)
-
 tavrinel_add_test(NAME linux_host_app_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_app_test.cpp
-  LIBS tavrinel_linux_host_app_context tavrinel_test_web_assets tavrinel_linux_host_test_session
+  LIBS tavrinel_linux_host_app_context tavrinel_test_web_assets
   LABELS x11)
 tavrinel_add_test(NAME linux_host_single_instance_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_single_instance_test.cpp
-  LIBS tavrinel_linux_host tavrinel_linux_host_test_session)
+  LIBS tavrinel_linux_host)
 tavrinel_add_test(NAME linux_host_autostart_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_autostart_test.cpp
   LIBS tavrinel_linux_host)
 tavrinel_add_test(NAME linux_host_shortcuts_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_shortcuts_test.cpp
-  LIBS tavrinel_linux_host tavrinel_linux_host_test_session
+  LIBS tavrinel_linux_host
   LABELS x11)
 tavrinel_add_test(NAME linux_host_tray_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_tray_test.cpp
-  LIBS tavrinel_linux_host tavrinel_linux_host_test_session
+  LIBS tavrinel_linux_host
   LABELS x11)

@@ -18,30 +18,17 @@
 #include "app/app_config.h"
 #include "app/fixture_web_assets.h"
 #include "app/page_permissions.h"
-#include "linux_host_session.h"
 #include "platform/linux/gtk_host_app.h"
 #include "platform/linux/host_context_from_app.h"
+#include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
 using nlohmann::json;
 
-test::HostTestSession* session = nullptr;
-
-class SessionEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        session = new test::HostTestSession(false);
-        gtk_init(nullptr, nullptr);
-    }
-    void TearDown() override {
-        delete session;
-        session = nullptr;
-    }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+const auto* const kSession =
+    test::XSessionEnvironment::add({.private_home = true}, [] { gtk_init(nullptr, nullptr); });
 
 class RecordingOpener : public Opener {
   public:

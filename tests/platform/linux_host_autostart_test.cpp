@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
+
 namespace tavrinel::platform::linux_host {
 namespace {
 
@@ -40,8 +42,6 @@ std::vector<std::string> exec_argv(const fs::path& entry) {
 class AutostartTest : public ::testing::Test {
   protected:
     AutostartTest() {
-        char pattern[] = "/tmp/tavrinel-autostart-test-XXXXXX";
-        root_ = mkdtemp(pattern);
         const char* saved = std::getenv("XDG_CONFIG_HOME");
         if (saved != nullptr)
             saved_config_ = saved;
@@ -53,10 +53,9 @@ class AutostartTest : public ::testing::Test {
         } else {
             unsetenv("XDG_CONFIG_HOME");
         }
-        fs::remove_all(root_);
     }
 
-    fs::path root_;
+    test::TempFolder root_;
     std::optional<std::string> saved_config_;
 };
 

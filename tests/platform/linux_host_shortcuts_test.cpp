@@ -6,24 +6,13 @@
 
 #include <mutex>
 
-#include "linux_host_session.h"
 #include "main_queue.h"
+#include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
-test::HostTestSession* session = nullptr;
-
-class SessionEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override { session = new test::HostTestSession(false); }
-    void TearDown() override {
-        delete session;
-        session = nullptr;
-    }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SessionEnvironment);
+const auto* const kSession = test::XSessionEnvironment::add({.private_home = true});
 
 struct Press {
     Hotkey hotkey;
@@ -46,7 +35,9 @@ class ShortcutsTest : public ::testing::Test {
         };
     }
 
-    void press(const std::string& keys) { ASSERT_EQ(session->run({"xdotool", "key", keys}), 0); }
+    void press(const std::string& keys) {
+        ASSERT_EQ(kSession->session().run({"xdotool", "key", keys}).exit_code, 0);
+    }
 
     // Runs the next handler and returns what it recorded.
     Press next() {

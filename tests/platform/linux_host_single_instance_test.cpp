@@ -22,8 +22,9 @@
 #include <mutex>
 #include <thread>
 
-#include "linux_host_session.h"
 #include "main_queue.h"
+#include "support/program.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -103,13 +104,6 @@ class TricklingPeer {
 
 class SingleInstanceTest : public ::testing::Test {
   protected:
-    SingleInstanceTest() {
-        char pattern[] = "/tmp/tavrinel-instance-test-XXXXXX";
-        root_ = mkdtemp(pattern);
-        folder_ = root_ / "com.marrowdyne.tavrinel";
-    }
-    ~SingleInstanceTest() override { fs::remove_all(root_); }
-
     // A folder as short as a runtime folder, and one whose socket path is far over the 108
     // bytes a Unix socket address holds (a data folder under a long home path).
     std::vector<fs::path> folders() const {
@@ -117,8 +111,8 @@ class SingleInstanceTest : public ::testing::Test {
                 root_ / std::string(120, 'h') / std::string(60, 'd') / "com.marrowdyne.tavrinel"};
     }
 
-    fs::path root_;
-    fs::path folder_;
+    test::TempFolder root_;
+    fs::path folder_ = root_ / "com.marrowdyne.tavrinel";
     MainQueue main_;
 };
 
@@ -277,7 +271,7 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsDropped) {
     bool called = false;
     ASSERT_TRUE(first.claim([&](const auto&, const auto&) { called = true; }).ok());
     // Open the way so that only the peer check stands between the other user and the guard.
-    fs::permissions(root_, fs::perms::all);
+    fs::permissions(root_.path(), fs::perms::all);
     fs::permissions(folder_, fs::perms::all);
     fs::permissions(first.socket_path(), fs::perms::all);
     const std::string client =
@@ -290,9 +284,11 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsDropped) {
         "    sys.exit(0 if s.recv(1)==b'' else 3)\n"
         "except (BrokenPipeError, ConnectionResetError):\n"
         "    sys.exit(0)\n";
-    const int status = test::wait_for_exit(test::HostTestSession::spawn_detached(
-        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
-         client, first.socket_path().string()}));
+    const int status =
+        test::run_program({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                           "/usr/bin/python3", "-c", client, first.socket_path().string()},
+                          {})
+            .exit_code;
     EXPECT_EQ(status, 0) << "the other user's launch was answered";
     EXPECT_EQ(main_.pending(), 0u);
     EXPECT_FALSE(called);

@@ -5,27 +5,18 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "linux_host_session.h"
+#include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
+const auto* const kSession =
+    test::XSessionEnvironment::add({.private_home = true}, [] { gtk_init(nullptr, nullptr); });
+
 class TrayTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        session_ = new test::HostTestSession(false);
-        gtk_init(nullptr, nullptr);
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-    }
-
-    GtkTray tray_{session_->runtime_dir() / "tray"};
-    static test::HostTestSession* session_;
+    GtkTray tray_{kSession->session().home()->runtime_dir() / "tray"};
 };
-
-test::HostTestSession* TrayTest::session_ = nullptr;
 
 TEST_F(TrayTest, MenuEntriesReachTheHandlerById) {
     for (const char* id : {"open-quick", "open-full", "hide-window", "quit-app"}) {

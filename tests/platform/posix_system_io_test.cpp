@@ -15,14 +15,14 @@
 #include <string>
 #include <thread>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/linux/system_error_text.h"
 
 namespace tavrinel::platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::TempFolder;
+using test::TempFolder;
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

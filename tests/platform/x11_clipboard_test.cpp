@@ -1,22 +1,24 @@
 // The X11 clipboard backend against a real X server (our own Xvfb) with xclip and a scripted
 // owner as peers: sequence numbers, reads with INCR and busy owners, writes read back by xclip.
+// What it shares with every clipboard is checked by the contract (clipboard_contract.h).
 // gtest comes first: Xlib's None and Status macros would break its templates.
 #include <gtest/gtest.h>
 
 #include "platform/linux/x11_clipboard.h"
 
 #include <random>
-#include <thread>
 
-#include "platform/x11_test_display.h"
-#include "platform/x11_test_owner.h"
+#include "support/eventually.h"
+#include "support/x11_scripted_owner.h"
+#include "support/x11_session.h"
+#include "support/xclip.h"
 
 namespace tavrinel::platform::x11 {
 namespace {
 
-using testing::OwnerBehaviour;
-using testing::ScriptedOwner;
-using testing::XvfbDisplay;
+using test::OwnerBehaviour;
+using test::ScriptedOwner;
+using test::XSession;
 
 std::string random_bytes(size_t size, unsigned seed) {
     std::mt19937 generator(seed);
@@ -29,10 +31,10 @@ std::string random_bytes(size_t size, unsigned seed) {
 class X11ClipboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto display = XvfbDisplay::start();
-        ASSERT_TRUE(display.ok()) << display.error();
-        display_ = std::move(display).value();
-        auto clipboard = X11Clipboard::create(display_->name());
+        auto session = XSession::start();
+        ASSERT_TRUE(session.ok()) << session.error();
+        session_ = std::move(session).value();
+        auto clipboard = X11Clipboard::create(session_->display());
         ASSERT_TRUE(clipboard.ok()) << clipboard.error();
         clipboard_ = std::move(clipboard).value();
     }
@@ -40,10 +42,7 @@ class X11ClipboardTest : public ::testing::Test {
     // Runs xclip -i and returns once the X server has made it the owner.
     void copy_with_xclip(const std::string& bytes, const std::string& target = "") {
         uint32_t before = clipboard_->sequence_number();
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-i"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        ASSERT_EQ(display_->run(args, bytes).exit_code, 0);
+        ASSERT_EQ(test::xclip_copy(*session_, bytes, target).exit_code, 0);
         wait_for_sequence_after(before);
     }
 
@@ -55,15 +54,12 @@ class X11ClipboardTest : public ::testing::Test {
     }
 
     std::string paste_with_xclip(const std::string& target = "") {
-        std::vector<std::string> args = {"xclip", "-selection", "clipboard", "-o"};
-        if (!target.empty())
-            args.insert(args.end(), {"-t", target});
-        testing::ProgramRun run = display_->run(args);
+        test::ProgramRun run = test::xclip_paste(*session_, target);
         EXPECT_EQ(run.exit_code, 0);
         return run.output;
     }
 
-    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<XSession> session_;
     std::unique_ptr<X11Clipboard> clipboard_;
 };
 
@@ -77,22 +73,6 @@ TEST_F(X11ClipboardTest, SequenceNumberMovesWithEachNewOwner) {
     EXPECT_NE(clipboard_->sequence_number(), after_first);
 }
 
-TEST_F(X11ClipboardTest, EmptyClipboardReadsAsAbsent) {
-    EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
-    EXPECT_EQ(clipboard_->read_html().status, ClipboardReadStatus::Absent);
-    EXPECT_EQ(clipboard_->read_image().status, ClipboardReadStatus::Absent);
-}
-
-TEST_F(X11ClipboardTest, ReadsUtf8TextCopiedByXclip) {
-    const std::string text = "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93";
-    copy_with_xclip(text);
-    auto read = clipboard_->read_text();
-    ASSERT_EQ(read.status, ClipboardReadStatus::Ok);
-    EXPECT_EQ(read.value, text);
-    EXPECT_EQ(clipboard_->read_html().status, ClipboardReadStatus::Absent);
-    EXPECT_EQ(clipboard_->read_image().status, ClipboardReadStatus::Absent);
-}
-
 TEST_F(X11ClipboardTest, ReadsLargeTextThroughIncr) {
     std::string text(20 * 1024 * 1024, 'x');
     for (size_t i = 0; i < text.size(); i += 997)
@@ -104,46 +84,16 @@ TEST_F(X11ClipboardTest, ReadsLargeTextThroughIncr) {
     EXPECT_TRUE(read.value == text);
 }
 
-TEST_F(X11ClipboardTest, ReadsImageTargetsWithTheirFormat) {
-    struct Case {
-        const char* target;
-        ClipboardImageFormat format;
-    };
-    for (Case c : {Case{"image/png", ClipboardImageFormat::Png},
-                   Case{"image/bmp", ClipboardImageFormat::Bmp}}) {
-        std::string bytes = random_bytes(4096, 7);
-        copy_with_xclip(bytes, c.target);
-        auto read = clipboard_->read_image();
-        ASSERT_EQ(read.status, ClipboardReadStatus::Ok) << c.target;
-        EXPECT_EQ(read.value.format, c.format) << c.target;
-        EXPECT_EQ(std::string(read.value.bytes.begin(), read.value.bytes.end()), bytes);
-        EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
-    }
-}
-
-TEST_F(X11ClipboardTest, ReadsTextAndHtmlOfferedTogether) {
-    uint32_t before = clipboard_->sequence_number();
-    ScriptedOwner owner(display_->name(),
-                        {{"UTF8_STRING", "plain words"}, {"text/html", "<b>plain</b> words"}},
-                        OwnerBehaviour::kServe);
-    ASSERT_TRUE(owner.owns());
-    wait_for_sequence_after(before);
-    EXPECT_EQ(clipboard_->read_text().value, "plain words");
-    auto html = clipboard_->read_html();
-    ASSERT_EQ(html.status, ClipboardReadStatus::Ok);
-    EXPECT_EQ(html.value, "<b>plain</b> words");
-}
-
 TEST_F(X11ClipboardTest, LatinOneStringIsTheTextFallback) {
-    ScriptedOwner owner(display_->name(), {{"STRING", "caf\xE9"}}, OwnerBehaviour::kServe);
+    ScriptedOwner owner(session_->display(), {{"STRING", "caf\xE9"}}, OwnerBehaviour::kServe);
     ASSERT_TRUE(owner.owns());
     EXPECT_EQ(clipboard_->read_text().value, "caf\xC3\xA9");
 }
 
 TEST_F(X11ClipboardTest, OwnerThatNeverAnswersIsOccupied) {
-    auto short_wait = X11Clipboard::create(display_->name(), std::chrono::milliseconds(200));
+    auto short_wait = X11Clipboard::create(session_->display(), std::chrono::milliseconds(200));
     ASSERT_TRUE(short_wait.ok());
-    ScriptedOwner owner(display_->name(), {{"UTF8_STRING", "never sent"}},
+    ScriptedOwner owner(session_->display(), {{"UTF8_STRING", "never sent"}},
                         OwnerBehaviour::kNeverAnswer);
     ASSERT_TRUE(owner.owns());
     EXPECT_EQ((*short_wait)->read_text().status, ClipboardReadStatus::Occupied);
@@ -151,9 +101,9 @@ TEST_F(X11ClipboardTest, OwnerThatNeverAnswersIsOccupied) {
 }
 
 TEST_F(X11ClipboardTest, TruncatedIncrTransferFails) {
-    auto short_wait = X11Clipboard::create(display_->name(), std::chrono::milliseconds(200));
+    auto short_wait = X11Clipboard::create(session_->display(), std::chrono::milliseconds(200));
     ASSERT_TRUE(short_wait.ok());
-    ScriptedOwner owner(display_->name(), {{"UTF8_STRING", std::string(1000, 'q')}},
+    ScriptedOwner owner(session_->display(), {{"UTF8_STRING", std::string(1000, 'q')}},
                         OwnerBehaviour::kTruncatedIncr);
     ASSERT_TRUE(owner.owns());
     auto read = (*short_wait)->read_text();
@@ -197,10 +147,7 @@ TEST_F(X11ClipboardTest, OwnWriteIsDroppedWhenAnotherOwnerTakesOver) {
     ASSERT_TRUE(clipboard_->write_text("ours").ok());
     EXPECT_TRUE(clipboard_->serving_own_write());
     copy_with_xclip("theirs");
-    for (int i = 0; i < 1000 && clipboard_->serving_own_write(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_FALSE(clipboard_->serving_own_write());
+    EXPECT_TRUE(test::eventually([&] { return !clipboard_->serving_own_write(); }));
     EXPECT_EQ(clipboard_->read_text().value, "theirs");
 }
 

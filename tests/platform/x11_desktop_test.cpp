@@ -5,73 +5,61 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 
-#include "platform/x11_desktop_session.h"
+#include "support/eventually.h"
+#include "support/x11_session.h"
 
 namespace tavrinel::platform::x11 {
 namespace {
 
-using testing_x11::ChildProcess;
-using testing_x11::kPeerWait;
-using testing_x11::XSession;
-
-// Polls `condition` until it holds or the generous peer wait runs out.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPeerWait;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using test::eventually;
+using test::kPatience;
+using test::Peer;
+using test::XSession;
 
 // A recorder window; gives its id from the "ready <id>" line.
-WindowHandle start_recorder(std::optional<ChildProcess>& process, const std::string& display,
+WindowHandle start_recorder(std::optional<Peer>& process, const XSession& session,
                             const std::string& title) {
-    process = ChildProcess::spawn({TAVRINEL_KEY_RECORDER, title}, display);
-    if (!process)
+    auto started = session.start_peer({TAVRINEL_KEY_RECORDER, title});
+    if (!started.ok())
         return 0;
-    auto ready = process->read_until("ready", kPeerWait);
+    process.emplace(std::move(started).value());
+    auto ready = process->read_until("ready", kPatience);
     if (!ready)
         return 0;
     return std::stoull(ready->substr(6));
 }
 
-bool run_xdotool(const std::string& display, const std::vector<std::string>& args) {
+// True when xdotool ran to its end.
+bool run_xdotool(const XSession& session, const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    auto process = ChildProcess::spawn(argv, display);
-    if (!process)
-        return false;
-    process->read_line(kPeerWait);  // ends with its output
-    return true;
+    return session.run(argv).exit_code != -1;
 }
 
 class X11DesktopTest : public testing::Test {
   protected:
     void start(bool with_window_manager) {
-        session_ = XSession::start(with_window_manager);
-        ASSERT_TRUE(session_);
+        auto session = XSession::start({.window_manager = with_window_manager});
+        ASSERT_TRUE(session.ok()) << session.error();
+        session_ = std::move(session).value();
         auto desktop = X11Desktop::create(session_->display());
         ASSERT_TRUE(desktop.ok()) << desktop.error();
         desktop_ = std::move(desktop).value();
     }
 
-    std::optional<XSession> session_;
+    std::unique_ptr<XSession> session_;
     std::unique_ptr<X11Desktop> desktop_;
 };
 
 TEST_F(X11DesktopTest, ActiveWindowActivationMinimiseAndRestore) {
     start(true);
-    std::optional<ChildProcess> first, second;
-    const WindowHandle a = start_recorder(first, session_->display(), "first");
+    std::optional<Peer> first, second;
+    const WindowHandle a = start_recorder(first, *session_, "first");
     ASSERT_NE(a, 0u);
     ASSERT_TRUE(eventually([&] { return desktop_->foreground_window() == a; }));
-    const WindowHandle b = start_recorder(second, session_->display(), "second");
+    const WindowHandle b = start_recorder(second, *session_, "second");
     ASSERT_NE(b, 0u);
     ASSERT_TRUE(eventually([&] { return desktop_->foreground_window() == b; }));
     EXPECT_TRUE(desktop_->is_window(a));
@@ -80,9 +68,9 @@ TEST_F(X11DesktopTest, ActiveWindowActivationMinimiseAndRestore) {
     EXPECT_TRUE(desktop_->bring_to_top(a));
     EXPECT_TRUE(desktop_->set_foreground(a));
     EXPECT_TRUE(eventually([&] { return desktop_->foreground_window() == a; }));
-    EXPECT_TRUE(first->read_until("focus-in", kPeerWait));
+    EXPECT_TRUE(first->read_until("focus-in", kPatience));
 
-    ASSERT_TRUE(run_xdotool(session_->display(), {"windowminimize", std::to_string(b)}));
+    ASSERT_TRUE(run_xdotool(*session_, {"windowminimize", std::to_string(b)}));
     EXPECT_TRUE(eventually([&] { return desktop_->is_minimized(b); }));
     EXPECT_TRUE(desktop_->restore(b));
     EXPECT_TRUE(eventually([&] { return !desktop_->is_minimized(b); }));
@@ -90,8 +78,8 @@ TEST_F(X11DesktopTest, ActiveWindowActivationMinimiseAndRestore) {
 
 TEST_F(X11DesktopTest, ClosedWindowIsNoLongerAWindow) {
     start(true);
-    std::optional<ChildProcess> recorder;
-    const WindowHandle window = start_recorder(recorder, session_->display(), "closing");
+    std::optional<Peer> recorder;
+    const WindowHandle window = start_recorder(recorder, *session_, "closing");
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(desktop_->is_window(window));
     recorder->stop();
@@ -106,7 +94,7 @@ TEST_F(X11DesktopTest, ClosedWindowIsNoLongerAWindow) {
 
 TEST_F(X11DesktopTest, PointerMonitorsAndScreen) {
     start(false);
-    ASSERT_TRUE(run_xdotool(session_->display(), {"mousemove", "300", "200"}));
+    ASSERT_TRUE(run_xdotool(*session_, {"mousemove", "300", "200"}));
     EXPECT_TRUE(eventually([&] { return desktop_->cursor_position() == Point{300, 200}; }));
     auto monitors = desktop_->monitors();
     ASSERT_TRUE(monitors.ok()) << monitors.error();
@@ -119,20 +107,20 @@ TEST_F(X11DesktopTest, PointerMonitorsAndScreen) {
 
 TEST_F(X11DesktopTest, WithoutWindowManagerFocusIsSetDirectly) {
     start(false);
-    std::optional<ChildProcess> recorder;
-    const WindowHandle window = start_recorder(recorder, session_->display(), "unmanaged");
+    std::optional<Peer> recorder;
+    const WindowHandle window = start_recorder(recorder, *session_, "unmanaged");
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(desktop_->set_foreground(window));
     EXPECT_EQ(desktop_->foreground_window(), window);
-    EXPECT_TRUE(recorder->read_until("focus-in", kPeerWait));
+    EXPECT_TRUE(recorder->read_until("focus-in", kPatience));
 }
 
 TEST(AtspiWithoutBus, FocusedElementIsEmptyAndNoBusIsStarted) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     unsetenv("AT_SPI_BUS_ADDRESS");
-    auto session = XSession::start(false);
-    ASSERT_TRUE(session);
-    auto desktop = X11Desktop::create(session->display());
+    auto session = XSession::start();
+    ASSERT_TRUE(session.ok()) << session.error();
+    auto desktop = X11Desktop::create((*session)->display());
     ASSERT_TRUE(desktop.ok());
     const FocusedElementGeometry geometry = (*desktop)->focused_element_geometry();
     EXPECT_EQ(geometry.selection_element, std::nullopt);

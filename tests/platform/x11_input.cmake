@@ -1,13 +1,9 @@
 add_executable(x11_input_key_recorder ${CMAKE_CURRENT_LIST_DIR}/x11_input_key_recorder.cpp)
 target_link_libraries(x11_input_key_recorder PRIVATE PkgConfig::TAVRINEL_INPUT_X11)
 
-add_library(tavrinel_x11_test_session STATIC ${CMAKE_CURRENT_LIST_DIR}/x11_desktop_session.cpp)
-target_include_directories(tavrinel_x11_test_session PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(tavrinel_x11_test_session PUBLIC PkgConfig::TAVRINEL_INPUT_X11)
-
 tavrinel_add_test(NAME platform_x11_input_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11_input_test.cpp
-  LIBS tavrinel_linux_input tavrinel_x11_test_session PkgConfig::TAVRINEL_INPUT_X11
+  LIBS tavrinel_linux_input PkgConfig::TAVRINEL_INPUT_X11
   LABELS x11)
 target_compile_definitions(platform_x11_input_test PRIVATE
   TAVRINEL_KEY_RECORDER="$<TARGET_FILE:x11_input_key_recorder>")

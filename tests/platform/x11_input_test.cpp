@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
-#include "platform/x11_desktop_session.h"
+#include "support/eventually.h"
+#include "support/x11_session.h"
 
 #include <X11/Xlib.h>
 #undef Status
@@ -15,9 +15,9 @@
 namespace tavrinel::platform::x11 {
 namespace {
 
-using testing_x11::ChildProcess;
-using testing_x11::kPeerWait;
-using testing_x11::XSession;
+using test::kPatience;
+using test::Peer;
+using test::XSession;
 
 struct Press {
     unsigned long keysym = 0;
@@ -60,12 +60,14 @@ Press parse_press(const std::string& line) {
 class X11KeyInputTest : public testing::Test {
   protected:
     void SetUp() override {
-        session_ = XSession::start(true);
-        ASSERT_TRUE(session_) << "could not start Xvfb with openbox";
-        recorder_ = ChildProcess::spawn({TAVRINEL_KEY_RECORDER, "recorder"}, session_->display());
-        ASSERT_TRUE(recorder_);
-        ASSERT_TRUE(recorder_->read_until("ready", kPeerWait));
-        ASSERT_TRUE(recorder_->read_until("focus-in", kPeerWait));
+        auto session = XSession::start({.window_manager = true});
+        ASSERT_TRUE(session.ok()) << "could not start Xvfb with openbox: " << session.error();
+        session_ = std::move(session).value();
+        auto recorder = session_->start_peer({TAVRINEL_KEY_RECORDER, "recorder"});
+        ASSERT_TRUE(recorder.ok()) << recorder.error();
+        recorder_.emplace(std::move(recorder).value());
+        ASSERT_TRUE(recorder_->read_until("ready", kPatience));
+        ASSERT_TRUE(recorder_->read_until("focus-in", kPatience));
         auto input = X11KeyInput::create(session_->display());
         ASSERT_TRUE(input.ok()) << input.error();
         input_ = std::move(input).value();
@@ -75,7 +77,7 @@ class X11KeyInputTest : public testing::Test {
     std::u32string read_typed(std::size_t count) {
         std::u32string typed;
         while (typed.size() < count) {
-            auto line = recorder_->read_until("press", kPeerWait);
+            auto line = recorder_->read_until("press", kPatience);
             if (!line)
                 break;
             const Press press = parse_press(*line);
@@ -85,17 +87,17 @@ class X11KeyInputTest : public testing::Test {
         return typed;
     }
 
-    std::optional<XSession> session_;
-    std::optional<ChildProcess> recorder_;
+    std::unique_ptr<XSession> session_;
+    std::optional<Peer> recorder_;
     std::unique_ptr<X11KeyInput> input_;
 };
 
 TEST_F(X11KeyInputTest, PasteShortcutArrivesAsControlV) {
     EXPECT_EQ(input_->send_paste_shortcut(), 4u);
-    auto control = recorder_->read_until("press", kPeerWait);
+    auto control = recorder_->read_until("press", kPatience);
     ASSERT_TRUE(control);
     EXPECT_EQ(parse_press(*control).keysym, 0xffe3u);  // Control_L
-    auto v = recorder_->read_until("press", kPeerWait);
+    auto v = recorder_->read_until("press", kPatience);
     ASSERT_TRUE(v);
     EXPECT_EQ(parse_press(*v).keysym, static_cast<unsigned long>('v'));
     EXPECT_NE(parse_press(*v).state & ControlMask, 0u);
@@ -117,11 +119,7 @@ TEST_F(X11KeyInputTest, TypesCharactersOutsideTheLayoutAndRestoresTheMapping) {
     EXPECT_EQ(read_typed(8), U"é ж 😀 жé");
 
     // Idle typing gives the spare keycodes their empty mapping back.
-    const auto deadline = std::chrono::steady_clock::now() + kPeerWait;
-    while (input_->has_remapped_keys() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(input_->has_remapped_keys());
+    EXPECT_TRUE(test::eventually([&] { return !input_->has_remapped_keys(); }));
     Display* display = XOpenDisplay(session_->display().c_str());
     ASSERT_NE(display, nullptr);
     int min_code = 0, max_code = 0, per_code = 0;

@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "platform/x11_test_display.h"
+#include "support/x11_session.h"
 
 namespace tavrinel::platform::x11 {
 namespace {
@@ -66,12 +66,12 @@ TEST(X11WindowIconTest, MalformedEntriesGiveNoIconOrStopTheScan) {
 class X11SourceAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto display = testing::XvfbDisplay::start();
-        ASSERT_TRUE(display.ok()) << display.error();
-        xvfb_ = std::move(display).value();
-        display_ = XOpenDisplay(xvfb_->name().c_str());
+        auto session = test::XSession::start();
+        ASSERT_TRUE(session.ok()) << session.error();
+        session_ = std::move(session).value();
+        display_ = XOpenDisplay(session_->display().c_str());
         ASSERT_NE(display_, nullptr);
-        auto source = X11SourceApp::create(xvfb_->name());
+        auto source = X11SourceApp::create(session_->display());
         ASSERT_TRUE(source.ok()) << source.error();
         source_ = std::move(source).value();
     }
@@ -94,7 +94,7 @@ class X11SourceAppTest : public ::testing::Test {
         XSync(display_, False);
     }
 
-    std::unique_ptr<testing::XvfbDisplay> xvfb_;
+    std::unique_ptr<test::XSession> session_;
     Display* display_ = nullptr;
     std::unique_ptr<X11SourceApp> source_;
 };

@@ -10,10 +10,10 @@
 #include "platform/fake/fake_platform.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/dispatcher.h"
-#include "shell/temp_folder.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::shell::commands {
 namespace {
@@ -46,7 +46,7 @@ class ClipReadCommandsTest : public ::testing::Test {
         return nlohmann::ordered_json::parse(outcome.payload);
     }
 
-    testing::TempFolder folder_;
+    test::TempFolder folder_;
     std::filesystem::path db_path_;
     platform::fake::FakePlatform fake_;
     platform::Platform platform_ = fake_.platform();

@@ -2,17 +2,15 @@
 // on Xvfb with openbox, and a recorder window as the application the user came from.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <thread>
-
 #include "platform/linux/x11_desktop.h"
 #include "platform/linux/x11_input.h"
-#include "platform/x11_desktop_session.h"
 #include "shell/commands/paste_commands.h"
 #include "shell/window/window_modes.h"
 #include "shell/window_test_fixture.h"
 #include "store/clip_database.h"
 #include "store/save_clip.h"
+#include "support/eventually.h"
+#include "support/x11_session.h"
 
 namespace tavrinel::shell::commands {
 namespace {
@@ -20,15 +18,17 @@ namespace {
 using window::apply_full_window_mode;
 using window::WindowTest;
 
-using testing_x11::ChildProcess;
-using testing_x11::kPeerWait;
-using testing_x11::XSession;
+using test::eventually;
+using test::kPatience;
+using test::Peer;
+using test::XSession;
 
 class PasteX11Test : public WindowTest {
   protected:
     void SetUp() override {
-        session_ = XSession::start(true);
-        ASSERT_TRUE(session_);
+        auto session = XSession::start({.window_manager = true});
+        ASSERT_TRUE(session.ok()) << session.error();
+        session_ = std::move(session).value();
         auto desktop = platform::x11::X11Desktop::create(session_->display());
         ASSERT_TRUE(desktop.ok()) << desktop.error();
         desktop_ = std::move(desktop).value();
@@ -46,17 +46,14 @@ class PasteX11Test : public WindowTest {
         state_ = std::make_shared<AppState>(db, new_shared_clipboard(), new_suppressed_hash(),
                                             CaptureStatus{});
 
-        recorder_ = ChildProcess::spawn({TAVRINEL_KEY_RECORDER, "target"}, session_->display());
-        ASSERT_TRUE(recorder_);
-        auto ready = recorder_->read_until("ready", kPeerWait);
+        auto recorder = session_->start_peer({TAVRINEL_KEY_RECORDER, "target"});
+        ASSERT_TRUE(recorder.ok()) << recorder.error();
+        recorder_.emplace(std::move(recorder).value());
+        auto ready = recorder_->read_until("ready", kPatience);
         ASSERT_TRUE(ready);
         target_ = std::stoull(ready->substr(6));
-        ASSERT_TRUE(recorder_->read_until("focus-in", kPeerWait));
-        const auto deadline = std::chrono::steady_clock::now() + kPeerWait;
-        while (desktop_->foreground_window() != target_ &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        ASSERT_TRUE(recorder_->read_until("focus-in", kPatience));
+        ASSERT_TRUE(eventually([&] { return desktop_->foreground_window() == target_; }));
         // Our window comes up over the target, which becomes the paste target.
         ASSERT_TRUE(apply_full_window_mode(*x11_).ok());
         ASSERT_EQ(previous_window(), target_);
@@ -81,7 +78,7 @@ class PasteX11Test : public WindowTest {
     std::vector<std::string> presses(std::size_t count) {
         std::vector<std::string> lines;
         while (lines.size() < count) {
-            auto line = recorder_->read_until("press", kPeerWait);
+            auto line = recorder_->read_until("press", kPatience);
             if (!line)
                 break;
             lines.push_back(line->substr(6));
@@ -104,12 +101,12 @@ class PasteX11Test : public WindowTest {
         EXPECT_EQ(keys[1].substr(0, keys[1].find(' ')), "76");    // v
     }
 
-    std::optional<XSession> session_;
+    std::unique_ptr<XSession> session_;
     std::unique_ptr<platform::x11::X11Desktop> desktop_;
     std::unique_ptr<platform::x11::X11KeyInput> keys_;
     std::optional<platform::Platform> x11_;
     std::shared_ptr<AppState> state_;
-    std::optional<ChildProcess> recorder_;
+    std::optional<Peer> recorder_;
     platform::WindowHandle target_ = 0;
 };
 
@@ -149,10 +146,7 @@ TEST_F(PasteX11Test, EightHundredCharactersAreTypedEightHundredAndOneArePasted) 
 TEST_F(PasteX11Test, ClosedPreviousWindowIsReported) {
     const std::int64_t id = save_text("hello");
     recorder_->stop();
-    const auto deadline = std::chrono::steady_clock::now() + kPeerWait;
-    while (desktop_->is_window(target_) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(eventually([&] { return !desktop_->is_window(target_); }));
     auto reply = paste_clip(*x11_, state_, id, std::nullopt, std::nullopt);
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), "The previous app window is no longer available for paste.");

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "platform/fake/fake_system_io.h"
 #include "shell/settings/desktop_settings.h"
 #include "shell/settings/live_settings.h"
 #include "shell/settings/settings_file.h"
 #include "shell/settings/settings_json.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::settings {
 namespace {
 
 using platform::native_system_io;
-using test_support::TempFolder;
+using test::TempFolder;
 
 constexpr const char* kDefaultText =
     "{\n"

@@ -13,8 +13,8 @@
 #include "platform/fake/fake_platform.h"
 #include "shell/desktop_runtime_state.h"
 #include "shell/sync_server_state.h"
-#include "shell/temp_folder.h"
 #include "store/clip_database.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::shell {
 namespace {
@@ -116,7 +116,7 @@ class StartupTest : public ::testing::Test {
 
     std::filesystem::path settings_file() const { return data_folder_ / "desktop-settings.json"; }
 
-    testing::TempFolder folder_;
+    test::TempFolder folder_;
     std::filesystem::path data_folder_;
     FakePlatform fake_;
     platform::Platform platform_ = fake_.platform();
@@ -239,7 +239,7 @@ TEST_F(StartupTest, HiddenStartFollowsTheExactAutostartArgumentOrTheStartupTask)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.command_line) + " " + c.startup_task.value_or(""));
-        testing::TempFolder folder;
+        test::TempFolder folder;
         FakePlatform fake(c.command_line);
         fake.app.set_data_folder(folder.path());
         fake.packaged_startup.set_activating_task(c.startup_task);

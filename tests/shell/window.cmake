@@ -16,7 +16,6 @@ tavrinel_add_test(NAME shell_window_events_test
 if(TARGET tavrinel)
   tavrinel_add_test(NAME shell_window_shortcut_x11_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_shortcut_x11_test.cpp
-    LIBS tavrinel_x11_test_session
     LABELS x11)
   target_compile_definitions(shell_window_shortcut_x11_test PRIVATE
     TAVRINEL_PROGRAM="$<TARGET_FILE:tavrinel>")

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,18 +12,13 @@
 #include "platform/fake/fake_platform.h"
 #include "shell/desktop_runtime_state.h"
 #include "shell/window/compact_anchor.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::shell::window {
 
 class WindowTest : public testing::Test {
   protected:
     WindowTest() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        data_folder_ = std::filesystem::path(testing::TempDir()) /
-                       ("tavrinel-windows-" + std::to_string(::getpid()) + "-" +
-                        info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(data_folder_);
-        std::filesystem::create_directories(data_folder_);
         fake_.app.set_data_folder(data_folder_);
         runtime_ = std::make_shared<DesktopRuntimeState>();
         fake_.app.states().manage(runtime_);
@@ -33,8 +27,6 @@ class WindowTest : public testing::Test {
         if (auto finders = fake_.app.states().find<CaretFinders>())
             finders->wait_until_idle();
         fake_.app.wait_for_workers();
-        std::error_code ignored;
-        std::filesystem::remove_all(data_folder_, ignored);
     }
 
     settings::DesktopSettings live_settings() { return **runtime_->settings.lock(); }
@@ -65,7 +57,8 @@ class WindowTest : public testing::Test {
         return payloads;
     }
 
-    std::filesystem::path data_folder_;
+    test::TempFolder data_root_;
+    std::filesystem::path data_folder_ = data_root_.path();
     platform::fake::FakePlatform fake_;
     platform::Platform platform_ = fake_.platform();
     std::shared_ptr<DesktopRuntimeState> runtime_;

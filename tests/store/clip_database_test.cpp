@@ -12,12 +12,12 @@
 namespace tavrinel::store {
 namespace {
 
-using test_support::query_column;
-using test_support::query_one;
-using test_support::read_file;
-using test_support::run_sql;
-using test_support::sql_quote;
-using test_support::StoreTest;
+using test::query_column;
+using test::query_one;
+using test::read_file;
+using test::run_sql;
+using test::sql_quote;
+using test::StoreTest;
 
 mode_t mode_of(const std::filesystem::path& path) {
     struct stat info {};
@@ -34,7 +34,7 @@ std::string hash_of_text(std::string_view text) {
 }
 
 TEST(ClipDatabasePath, CreatesMissingFoldersPrivatelyAndJoinsTheFileName) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     const auto data = folder / "share" / "com.marrowdyne.tavrinel";
     auto path = clip_database_path(tavrinel::platform::native_system_io(), data);
     ASSERT_TRUE(path.ok()) << path.error();
@@ -47,7 +47,7 @@ TEST(ClipDatabasePath, CreatesMissingFoldersPrivatelyAndJoinsTheFileName) {
 }
 
 TEST(ClipDatabasePath, FolderUnderARegularFileGivesTheSystemMessage) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     { std::ofstream(folder / "plain-file") << "keep me"; }
     auto path =
         clip_database_path(tavrinel::platform::native_system_io(), folder / "plain-file" / "data");
@@ -61,7 +61,7 @@ TEST(ClipDatabasePath, FolderUnderARegularFileGivesTheSystemMessage) {
 }
 
 TEST(OpenClipDatabase, NewFileIsPrivateAndInWalMode) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     const auto db = folder / "tavrinel.db";
     {
         auto connection = open_clip_database(db);
@@ -80,7 +80,7 @@ TEST(OpenClipDatabase, NewFileIsPrivateAndInWalMode) {
 }
 
 TEST(OpenClipDatabase, RefusesPathsItCannotOpen) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     { std::ofstream(folder / "plain-file") << "x"; }
     for (const auto& path : {folder / "missing" / "tavrinel.db", folder / "plain-file" / "t.db"}) {
         auto connection = open_clip_database(path);
@@ -96,7 +96,7 @@ TEST(OpenClipDatabase, RefusesPathsItCannotOpen) {
 }
 
 TEST(InitClipDatabase, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     const auto db = folder / "tavrinel.db";
     const std::string content(4096, 'Z');
     { std::ofstream(db, std::ios::binary) << content; }
@@ -126,7 +126,7 @@ TEST_F(FreshDatabase, KeeperDefersTheCheckpointUntilItIsTheLastToClose) {
 }
 
 TEST(ClipDatabaseKeeper, FailsLikeAnyOpen) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     auto keeper = ClipDatabaseKeeper::open(folder / "missing" / "tavrinel.db");
     ASSERT_FALSE(keeper.ok());
     EXPECT_EQ(keeper.error(), "unable to open database file");
@@ -213,7 +213,7 @@ class LegacyDatabase : public ::testing::Test {
         return query_one(db_, "SELECT " + column + " FROM clips WHERE id = " + std::to_string(id));
     }
 
-    tavrinel::test_support::TempFolder folder_;
+    test::TempFolder folder_;
     std::filesystem::path db_;
 };
 

@@ -11,11 +11,11 @@
 namespace tavrinel::store {
 namespace {
 
-using test_support::query_one;
-using test_support::read_file;
-using test_support::run_sql;
-using test_support::StoreTest;
-using test_support::text_clip;
+using test::query_one;
+using test::read_file;
+using test::run_sql;
+using test::StoreTest;
+using test::text_clip;
 
 std::vector<std::int64_t> ids_of(const std::vector<ClipListItem>& items) {
     std::vector<std::int64_t> ids;
@@ -299,7 +299,7 @@ TEST_F(ClipQueries, CountIncludesFavorites) {
 }
 
 TEST(ClipQueriesFile, NotADatabaseGivesSqlitesMessage) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     const auto db = folder / "tavrinel.db";
     { std::ofstream(db, std::ios::binary) << std::string(2048, 'q'); }
     EXPECT_EQ(list_clips(db, {}).error(), "file is not a database");

@@ -9,9 +9,9 @@
 namespace tavrinel::store {
 namespace {
 
-using test_support::query_column;
-using test_support::query_one;
-using test_support::StoreTest;
+using test::query_column;
+using test::query_one;
+using test::StoreTest;
 
 class Retention : public StoreTest {
   protected:
@@ -19,7 +19,7 @@ class Retention : public StoreTest {
 };
 
 TEST(RetentionOff, DoesNotOpenTheDatabase) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     const auto nowhere = folder / "missing" / "tavrinel.db";
     EXPECT_EQ(*delete_expired_clips(nowhere, 1, false), 0);
     EXPECT_EQ(*enforce_clip_storage_limit(nowhere, 0), 0);
@@ -49,7 +49,7 @@ TEST_F(Retention, ExpiryDeletesOlderNonFavoritesOnly) {
 
 TEST_F(Retention, LimitDeletesTheOldestNonFavorites) {
     // 250 clips a minute apart, the first 10 (the oldest) favorites.
-    test_support::run_sql(
+    test::run_sql(
         db_,
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 249) "
         "INSERT INTO clips (content_type, text_preview, raw_data, is_favorite, created_at, "

@@ -13,11 +13,11 @@
 namespace tavrinel::store {
 namespace {
 
-using test_support::query_one;
-using test_support::read_file;
-using test_support::run_sql;
-using test_support::StoreTest;
-using test_support::text_clip;
+using test::query_one;
+using test::read_file;
+using test::run_sql;
+using test::StoreTest;
+using test::text_clip;
 
 class SaveClip : public StoreTest {
   protected:
@@ -255,7 +255,7 @@ TEST_F(SaveClip, ConcurrentSaversOfTheSameContentNeverFailOrDuplicate) {
 }
 
 TEST(SaveClipFile, MissingFolderGivesSqlitesMessage) {
-    tavrinel::test_support::TempFolder folder;
+    test::TempFolder folder;
     auto saved = save_captured_clip(folder / "absent" / "tavrinel.db", text_clip("x"), false);
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "unable to open database file");

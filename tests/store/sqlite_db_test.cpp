@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::store::sqlite {
 namespace {
@@ -26,7 +26,7 @@ class SqliteDb : public ::testing::Test {
         return *count->read_int64("n");
     }
 
-    tavrinel::test_support::TempFolder folder_;
+    test::TempFolder folder_;
     std::optional<Connection> connection_;
 };
 

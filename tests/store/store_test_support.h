@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
+#include "support/temp_folder.h"
 
-namespace tavrinel::store::test_support {
+namespace tavrinel::test {
 
 // Runs SQL on its own plain connection, outside the code under test.
 inline void run_sql(const std::filesystem::path& db, const std::string& sql) {
@@ -70,9 +70,9 @@ inline std::string sql_quote(std::string_view text) {
 }
 
 // A text clip as the clipboard monitor would hand it over.
-inline CapturedClip text_clip(const std::string& text,
-                              std::optional<std::string> app = std::nullopt) {
-    auto clip = build_clipboard_text_clip(text, std::nullopt);
+inline store::CapturedClip text_clip(const std::string& text,
+                                     std::optional<std::string> app = std::nullopt) {
+    auto clip = store::build_clipboard_text_clip(text, std::nullopt);
     EXPECT_TRUE(clip.has_value());
     clip->copied_from_app = std::move(app);
     return *clip;
@@ -83,7 +83,7 @@ class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         db_ = folder_ / "tavrinel.db";
-        const Status init = init_clip_database(db_);
+        const Status init = store::init_clip_database(db_);
         ASSERT_TRUE(init.ok()) << init.error();
     }
 
@@ -91,7 +91,7 @@ class StoreTest : public ::testing::Test {
     std::int64_t insert_text_row(const std::string& text, const std::string& created_at,
                                  bool favorite = false, bool locked = false,
                                  const std::string& app_sql = "NULL") {
-        const std::string hash = compute_content_hash(
+        const std::string hash = store::compute_content_hash(
             "text",
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                           text.size()),
@@ -99,14 +99,14 @@ class StoreTest : public ::testing::Test {
         run_sql(db_,
                 "INSERT INTO clips (content_type, text_preview, raw_data, is_favorite, "
                 "is_locked, created_at, content_hash, copied_from_app) VALUES ('text', " +
-                    sql_quote(build_text_preview(text)) + ", CAST(" + sql_quote(text) +
+                    sql_quote(store::build_text_preview(text)) + ", CAST(" + sql_quote(text) +
                     " AS BLOB), " + (favorite ? "1" : "0") + ", " + (locked ? "1" : "0") + ", " +
                     sql_quote(created_at) + ", " + sql_quote(hash) + ", " + app_sql + ")");
         return std::stoll(query_one(db_, "SELECT MAX(id) FROM clips"));
     }
 
-    tavrinel::test_support::TempFolder folder_;
+    TempFolder folder_;
     std::filesystem::path db_;
 };
 
-}  // namespace tavrinel::store::test_support
+}  // namespace tavrinel::test

@@ -8,6 +8,7 @@ void FakeClipboard::set_content(FakeClipboardContent content) {
     {
         std::lock_guard<std::mutex> held(mutex_);
         content_ = std::move(content);
+        occupied_ = false;
         ++sequence_;
     }
     changed_.notify_all();
@@ -86,10 +87,10 @@ Status FakeClipboard::replace(std::string_view name, std::string_view detail,
     if (auto error = call(name, detail))
         return fail(*error);
     {
+        // The program becomes the owner, and it answers.
         std::lock_guard<std::mutex> held(mutex_);
-        if (occupied_)
-            return fail("The clipboard is in use by another program.");
         content_ = std::move(content);
+        occupied_ = false;
         ++sequence_;
     }
     changed_.notify_all();

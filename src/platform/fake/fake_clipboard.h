@@ -1,5 +1,7 @@
 // An in-memory clipboard with a change counter that other "programs" (the test) can write.
-// Reads report Occupied while the test holds the clipboard busy.
+// Reads report Occupied while the test has a busy program own the clipboard; as on X11, a new
+// owner (a write, a clear or another copy) ends that. tests/platform/clipboard_contract.h holds
+// the behaviour it shares with the real clipboard.
 #pragma once
 
 #include <condition_variable>
@@ -35,6 +37,7 @@ class FakeClipboard : public Clipboard, private Recorder {
     // Replaces the content as another program's copy would, and bumps the counter.
     void set_content(FakeClipboardContent content);
     FakeClipboardContent content() const;
+    // Whether the program owning the clipboard now answers no request.
     void set_occupied(bool occupied);
     // A fixed counter value (0: the system has none); none returns to counting.
     void set_sequence_override(std::optional<std::uint32_t> value);

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-namespace tavrinel::testing {
+namespace tavrinel::test {
 
 enum class OwnerBehaviour {
     kServe,          // answers every offered target in one property
@@ -34,18 +34,4 @@ class ScriptedOwner {
     std::thread thread_;
 };
 
-// Plays the window manager: a window of this process with _NET_WM_PID set becomes the root
-// window's _NET_ACTIVE_WINDOW for as long as the object lives.
-class ActiveWindowPeer {
-  public:
-    explicit ActiveWindowPeer(const std::string& display_name);
-    ~ActiveWindowPeer();
-    ActiveWindowPeer(const ActiveWindowPeer&) = delete;
-    ActiveWindowPeer& operator=(const ActiveWindowPeer&) = delete;
-
-  private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
-
-}  // namespace tavrinel::testing
+}  // namespace tavrinel::test

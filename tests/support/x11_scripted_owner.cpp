@@ -1,6 +1,6 @@
 // The scripted selection owner: plain Xlib on its own connection, independent of the
 // program's own clipboard code, so that reads are checked against another implementation.
-#include "platform/x11_test_owner.h"
+#include "support/x11_scripted_owner.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavrinel::testing {
+namespace tavrinel::test {
 
 struct ScriptedOwner::State {
     Display* display = nullptr;
@@ -146,30 +146,4 @@ ScriptedOwner::~ScriptedOwner() {
     close(state_->stop_fd);
 }
 
-struct ActiveWindowPeer::State {
-    Display* display = nullptr;
-};
-
-ActiveWindowPeer::ActiveWindowPeer(const std::string& display_name)
-    : state_(std::make_unique<State>()) {
-    state_->display = XOpenDisplay(display_name.c_str());
-    if (state_->display == nullptr)
-        return;
-    Display* d = state_->display;
-    Window root = DefaultRootWindow(d);
-    Window window = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
-    long pid = static_cast<long>(getpid());
-    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
-    long active = static_cast<long>(window);
-    XChangeProperty(d, root, XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&active), 1);
-    XSync(d, False);
-}
-
-ActiveWindowPeer::~ActiveWindowPeer() {
-    if (state_->display != nullptr)
-        XCloseDisplay(state_->display);
-}
-
-}  // namespace tavrinel::testing
+}  // namespace tavrinel::test
