@@ -20,7 +20,7 @@
 #include "app/fixture_web_assets.h"
 #include "app/window_icon.h"
 #include "platform/fake/fake_window.h"
-#include "platform/linux/app_origin.h"
+#include "platform/page_bridge/app_origin.h"
 
 namespace tavrinel::app {
 namespace {
@@ -71,12 +71,12 @@ TEST(AppConfigTest, IdentifierNamesAFolderAndADesktopEntry) {
 }
 
 TEST(AppConfigTest, AppOriginIsASchemeOfItsOwnAndNotLocalhost) {
-    const std::string origin(platform::linux_host::kAppOrigin);
+    const std::string origin(platform::page_bridge::kAppOrigin);
     const std::size_t separator = origin.find("://");
     ASSERT_NE(separator, std::string::npos) << origin;
     const std::string scheme = origin.substr(0, separator);
     const std::string host = origin.substr(separator + 3);
-    EXPECT_EQ(scheme, platform::linux_host::kAppScheme);
+    EXPECT_EQ(scheme, platform::page_bridge::kAppScheme);
     // RFC 3986: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ); and none a browser already serves.
     EXPECT_TRUE(std::regex_match(scheme, std::regex("[a-z][a-z0-9+.-]*"))) << scheme;
     for (const char* taken : {"http", "https", "file", "data", "blob", "about", "javascript"})
@@ -146,7 +146,7 @@ TEST(AppConfigTest, TheMainWindowIsTheOnlyOneAndShowsAnEmbeddedPage) {
     ASSERT_FALSE(url.empty());
     EXPECT_NE(url.front(), '/');
     EXPECT_TRUE(embedded_web_assets().get("/" + url).has_value()) << url;
-    EXPECT_TRUE(platform::linux_host::is_app_origin_uri(platform::linux_host::app_url(url)));
+    EXPECT_TRUE(platform::page_bridge::is_app_origin_uri(platform::page_bridge::app_url(url)));
 }
 
 TEST(AppConfigTest, FakeWindowStartsAsTheConfiguredWindow) {

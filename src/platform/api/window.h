@@ -50,6 +50,12 @@ class Window {
     virtual Status clear_effects() = 0;
     virtual Status apply_effect(WindowEffect effect) = 0;
 
+    // Starts moving the window with the pointer, as a press on its title bar does.
+    virtual Status start_dragging() = 0;
+    virtual Status toggle_maximize() = 0;
+
+    // The address of the page the window shows now; empty while it shows none.
+    virtual std::string page_uri() const = 0;
     // Runs `script` in the page now, without waiting for a result.
     virtual Status evaluate_script(std::string_view script) = 0;
     // The window system's handle of this window (to compare with the foreground window).

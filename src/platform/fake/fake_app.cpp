@@ -23,11 +23,15 @@ void InvokedCall::deliver(InvokeOutcome outcome) {
     answers_.push_back(std::move(outcome));
 }
 
-FakeApp::FakeApp(CallLog& log, std::vector<std::string> command_line)
+FakeApp::FakeApp(CallLog& log, std::vector<std::string> command_line, Dialogs& dialogs,
+                 Opener& opener)
     : log_(log),
       main_thread_(std::this_thread::get_id()),
       main_window_(std::make_unique<FakeWindow>(log, "main")),
-      command_line_(std::move(command_line)) {}
+      command_line_(std::move(command_line)),
+      bridge_(bridge_loop(), dialogs, opener) {
+    bridge_.attach(*main_window_);
+}
 
 FakeApp::~FakeApp() {
     blocking_pool_.wait_idle();
@@ -147,6 +151,18 @@ std::shared_ptr<InvokedCall> FakeApp::invoke(std::string command, std::string ar
     return call;
 }
 
+void FakeApp::configure_page_bridge(page_bridge::PageBridgeSettings settings) {
+    bridge_.configure(std::move(settings));
+}
+
+void FakeApp::post_from_page(std::string_view message_json) {
+    bridge_.receive(*main_window_, main_window_->page_uri(), message_json);
+}
+
+void FakeApp::follow_external_link(const std::string& url) {
+    bridge_.open_external_link(*main_window_, url);
+}
+
 InvokeOutcome FakeApp::invoke_and_wait(std::string command, std::string args_json) {
     auto call = invoke(std::move(command), std::move(args_json));
     run_until([&] { return call->answered(); });
@@ -162,6 +178,7 @@ WindowEvent FakeApp::send_window_event(WindowEventKind kind) {
     }
     if (handler)
         handler(*main_window_, event);
+    bridge_.window_event(*main_window_, kind);
     return event;
 }
 
@@ -181,13 +198,28 @@ Status FakeApp::post_to_main(Task task) {
         task();
         return {};
     }
+    queue_main(std::move(task));
+    return {};
+}
+
+page_bridge::BridgeLoop FakeApp::bridge_loop() {
+    auto post = [this](Task task) {
+        if (is_main_thread()) {
+            task();
+        } else {
+            queue_main(std::move(task));
+        }
+    };
+    return {post, [this](Task task) { queue_main(std::move(task)); }};
+}
+
+void FakeApp::queue_main(Task task) {
     {
         std::lock_guard<std::mutex> held(mutex_);
         main_queue_.push_back(std::move(task));
         ++generation_;
     }
     changed_.notify_all();
-    return {};
 }
 
 Status FakeApp::spawn_async(Task task) {
@@ -229,8 +261,11 @@ Status FakeApp::emit(std::string_view event, std::string payload_json) {
     log_.record("app.emit", event);
     if (auto error = log_.failure("app.emit"))
         return fail(*error);
-    std::lock_guard<std::mutex> held(mutex_);
-    emitted_.push_back({std::string(event), std::move(payload_json)});
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        emitted_.push_back({std::string(event), payload_json});
+    }
+    bridge_.emit(event, std::move(payload_json));
     return {};
 }
 
@@ -252,6 +287,7 @@ Window* FakeApp::window(std::string_view label) {
 
 void FakeApp::set_invoke_handler(InvokeHandler handler) {
     log_.record("app.set_invoke_handler");
+    bridge_.set_invoke_handler(handler);
     std::lock_guard<std::mutex> held(mutex_);
     invoke_handler_ = std::move(handler);
 }

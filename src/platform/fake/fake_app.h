@@ -1,5 +1,6 @@
 // The fake desktop host: a main thread that the test pumps, real async and blocking pools,
-// recorded events and a way for tests to invoke commands and collect their answers.
+// recorded events, a way for tests to invoke commands and collect their answers, and the real
+// page bridge in front of the window "main" for tests that play the page.
 #pragma once
 
 #include <condition_variable>
@@ -14,9 +15,12 @@
 #include <vector>
 
 #include "platform/api/app.h"
+#include "platform/api/dialogs.h"
+#include "platform/api/opener.h"
 #include "platform/fake/call_log.h"
 #include "platform/fake/fake_window.h"
 #include "platform/fake/thread_pool.h"
+#include "platform/page_bridge/page_bridge.h"
 
 namespace tavrinel::platform::fake {
 
@@ -43,8 +47,9 @@ class InvokedCall {
 
 class FakeApp : public App {
   public:
-    // The constructing thread becomes the main thread.
-    FakeApp(CallLog& log, std::vector<std::string> command_line);
+    // The constructing thread becomes the main thread. `dialogs` and `opener` serve the page
+    // bridge's built-in operations and must outlive the app.
+    FakeApp(CallLog& log, std::vector<std::string> command_line, Dialogs& dialogs, Opener& opener);
     ~FakeApp() override;
 
     // --- test controls ---
@@ -69,9 +74,17 @@ class FakeApp : public App {
 
     // Hands a call to the invoke handler as the host would, on the main thread.
     std::shared_ptr<InvokedCall> invoke(std::string command, std::string args_json = "{}");
+    // Gives the page bridge its settings (the host takes them from the application context).
+    void configure_page_bridge(page_bridge::PageBridgeSettings settings);
+    // Plays the page of the window "main" posting `message_json` to the bridge; the answers
+    // arrive as scripts in the window. Main thread.
+    void post_from_page(std::string_view message_json);
+    // Plays a click on a web link that leaves the app origin in the window "main".
+    void follow_external_link(const std::string& url);
     // Invokes and pumps until the call is answered; returns its first answer.
     InvokeOutcome invoke_and_wait(std::string command, std::string args_json = "{}");
-    // Sends a window event to the handler; returns the event as the handler left it.
+    // Sends a window event to the handler, then to the page; returns the event as the handler
+    // left it.
     WindowEvent send_window_event(WindowEventKind kind);
 
     // --- App ---
@@ -92,6 +105,10 @@ class FakeApp : public App {
 
   private:
     void notify();
+    // Queues `task` for the main thread whatever the calling thread.
+    void queue_main(Task task);
+    // The main loop as the page bridge sees it (no failures are injected into it).
+    page_bridge::BridgeLoop bridge_loop();
 
     CallLog& log_;
     const std::thread::id main_thread_;
@@ -112,6 +129,7 @@ class FakeApp : public App {
     InvokeHandler invoke_handler_;
     WindowEventHandler window_event_handler_;
     std::unique_ptr<AppContext> context_;
+    page_bridge::PageBridge bridge_;
 
     // Declared last: destroyed first, so no worker outlives the state above.
     ThreadPool blocking_pool_{64};

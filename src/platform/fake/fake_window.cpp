@@ -33,6 +33,11 @@ void FakeWindow::set_state(FakeWindowState state) {
     state_ = std::move(state);
 }
 
+void FakeWindow::load_page(std::string uri) {
+    std::lock_guard<std::mutex> held(mutex_);
+    state_.page_uri = std::move(uri);
+}
+
 std::optional<std::string> FakeWindow::call(const char* name, std::string_view detail) {
     log_.record(name, detail);
     return log_.failure(name);
@@ -186,6 +191,24 @@ Status FakeWindow::apply_effect(WindowEffect effect) {
     std::lock_guard<std::mutex> held(mutex_);
     state_.effects.push_back(effect);
     return {};
+}
+
+Status FakeWindow::start_dragging() {
+    if (auto error = call("window.start_dragging"))
+        return fail(*error);
+    return {};
+}
+
+Status FakeWindow::toggle_maximize() {
+    if (auto error = call("window.toggle_maximize"))
+        return fail(*error);
+    std::lock_guard<std::mutex> held(mutex_);
+    state_.maximized = !state_.maximized;
+    return {};
+}
+
+std::string FakeWindow::page_uri() const {
+    return state().page_uri;
 }
 
 Status FakeWindow::evaluate_script(std::string_view script) {

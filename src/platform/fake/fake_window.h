@@ -1,5 +1,6 @@
 // An in-memory window "main": keeps every property the core sets and records each call.
-// Failures are injected through the call log by entry name ("window.show", ...).
+// Failures are injected through the call log by entry name ("window.show", ...). It shows no
+// page until a test loads one; scripts run in the page are kept in order.
 #pragma once
 
 #include <mutex>
@@ -15,6 +16,7 @@ namespace tavrinel::platform::fake {
 struct FakeWindowState {
     bool visible = false;
     bool minimized = false;
+    bool maximized = false;
     bool focused = false;
     bool decorations = true;
     bool always_on_top = false;
@@ -25,6 +27,8 @@ struct FakeWindowState {
     Theme theme = Theme::Light;
     std::vector<WindowEffect> effects;
     std::vector<std::string> scripts;
+    // The address of the page shown; empty while none is.
+    std::string page_uri;
     std::optional<Monitor> monitor;
     double scale_factor = 1.0;
     WindowHandle native_handle = 0x1000;
@@ -38,6 +42,8 @@ class FakeWindow : public Window {
     FakeWindowState state() const;
     // Lets a test put the window into a given state (e.g. minimised by the user).
     void set_state(FakeWindowState state);
+    // Shows the page at `uri` from now on (not a call of the core, so not recorded).
+    void load_page(std::string uri);
 
     std::string label() const override;
     Result<bool> is_visible() override;
@@ -58,6 +64,9 @@ class FakeWindow : public Window {
     Status set_theme(Theme theme) override;
     Status clear_effects() override;
     Status apply_effect(WindowEffect effect) override;
+    Status start_dragging() override;
+    Status toggle_maximize() override;
+    std::string page_uri() const override;
     Status evaluate_script(std::string_view script) override;
     Result<WindowHandle> native_handle() override;
 

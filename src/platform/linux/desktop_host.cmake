@@ -6,7 +6,6 @@ find_package(nlohmann_json 3 REQUIRED)
 
 add_library(tavrinel_linux_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/task_pool.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/page_scripts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_bus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_view_window.cpp
@@ -23,7 +22,7 @@ add_library(tavrinel_linux_host STATIC
 )
 target_include_directories(tavrinel_linux_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_linux_host
-  PUBLIC tavrinel_platform_api tavrinel_common PkgConfig::TAVRINEL_HOST_GTK nlohmann_json::nlohmann_json
+  PUBLIC tavrinel_platform_api tavrinel_page_bridge tavrinel_common PkgConfig::TAVRINEL_HOST_GTK nlohmann_json::nlohmann_json
   Threads::Threads
   # X11Connection (one error hook for all of the backend's own X connections).
   PRIVATE tavrinel_linux_clipboard)

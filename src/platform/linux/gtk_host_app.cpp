@@ -1,5 +1,5 @@
-// The Linux App: GTK's default main context is the event loop; calls from the page arrive as
-// bridge messages, built-in operations pass the context's gate, answers go back as scripts.
+// The Linux App: GTK's default main context is the event loop; what the pages post goes to the
+// page bridge, which answers through the windows' scripts.
 #include "platform/linux/gtk_host_app.h"
 
 #include <glib-unix.h>
@@ -10,19 +10,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/linux/page_scripts.h"
 #include "platform/linux/posix_private_folder.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
-
-using nlohmann::json;
-
-constexpr std::string_view kBuiltinPrefix = "builtin:";
-
-std::string dump(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 // Queues `task` on the default main context without touching any object.
 void queue_on_main(std::function<void()> task) {
@@ -48,55 +39,6 @@ void defer_on_main(std::function<void()> task) {
         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-std::optional<std::string> string_arg(const json& args, const char* key) {
-    if (!args.is_object())
-        return std::nullopt;
-    auto found = args.find(key);
-    if (found == args.end() || !found->is_string())
-        return std::nullopt;
-    return found->get<std::string>();
-}
-
-DialogKind dialog_kind(const json& args) {
-    const std::string kind = string_arg(args, "kind").value_or("info");
-    if (kind == "warning")
-        return DialogKind::Warning;
-    if (kind == "error")
-        return DialogKind::Error;
-    return DialogKind::Info;
-}
-
-FileDialogOptions file_options(const json& args) {
-    FileDialogOptions options;
-    options.title = string_arg(args, "title");
-    options.default_path = string_arg(args, "defaultPath");
-    if (args.is_object()) {
-        auto directory = args.find("directory");
-        options.directory =
-            directory != args.end() && directory->is_boolean() && directory->get<bool>();
-        auto filters = args.find("filters");
-        if (filters != args.end() && filters->is_array()) {
-            for (const json& filter : *filters) {
-                FileFilter wanted;
-                wanted.name = string_arg(filter, "name").value_or("");
-                auto extensions = filter.is_object() ? filter.find("extensions") : filter.end();
-                if (filter.is_object() && extensions != filter.end() && extensions->is_array()) {
-                    for (const json& extension : *extensions) {
-                        if (extension.is_string())
-                            wanted.extensions.push_back(extension.get<std::string>());
-                    }
-                }
-                options.filters.push_back(std::move(wanted));
-            }
-        }
-    }
-    return options;
-}
-
-std::string optional_path(const std::optional<std::string>& path) {
-    return path ? dump(json(*path)) : "null";
-}
-
 gboolean on_sigterm(gpointer data) {
     static_cast<GtkHostApp*>(data)->exit(0);
     return G_SOURCE_CONTINUE;
@@ -106,16 +48,13 @@ gboolean on_sigterm(gpointer data) {
 
 GtkHostApp::GtkHostApp(HostOptions options, Dialogs& dialogs, Opener& opener)
     : options_(std::move(options)),
-      dialogs_(dialogs),
-      opener_(opener),
       main_thread_(std::this_thread::get_id()),
       async_pool_(std::max(2u, std::thread::hardware_concurrency())),
       blocking_pool_(32),
+      bridge_(page_bridge::BridgeLoop{queue_on_main, defer_on_main}, dialogs, opener),
       loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkHostApp::~GtkHostApp() {
-    *alive_ = false;
-    alive_.reset();
     if (sigterm_source_ != 0)
         g_source_remove(sigterm_source_);
     windows_.clear();
@@ -185,20 +124,8 @@ Result<std::filesystem::path> GtkHostApp::data_folder() {
 }
 
 Status GtkHostApp::emit(std::string_view event, std::string payload_json) {
-    std::weak_ptr<bool> alive = alive_;
-    queue_on_main([this, alive, event = std::string(event), payload = std::move(payload_json)] {
-        if (alive.lock())
-            emit_on_main(event, payload);
-    });
+    bridge_.emit(event, std::move(payload_json));
     return ok_status();
-}
-
-void GtkHostApp::emit_on_main(const std::string& event, const std::string& payload_json) {
-    const std::string script = emit_call(event, payload_json);
-    for (const auto& window : windows_) {
-        if (window->shows_app_origin())
-            (void)window->evaluate_script(script);
-    }
 }
 
 Status GtkHostApp::set_theme(Theme theme) {
@@ -235,12 +162,15 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
         return 1;
     }
     web_context_ = std::move(*web_context);
+    bridge_.configure(page_bridge::PageBridgeSettings{context_->product_name, context_->version,
+                                                      context_->check_builtin});
     for (const HostWindowSpec& spec : context_->windows) {
         auto window = WebViewWindow::create(spec, *web_context_, *this, context_->icon);
         if (!window.ok()) {
             std::cerr << "Tavrinel could not start: " << window.error() << "\n";
             return 1;
         }
+        bridge_.attach(**window);
         windows_.push_back(std::move(*window));
     }
     web_context_->set_automation_view([this]() -> WebKitWebView* {
@@ -278,185 +208,19 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
     return exit_code_;
 }
 
-void GtkHostApp::settle(std::string label, long long id, InvokeOutcome outcome) {
-    std::weak_ptr<bool> alive = alive_;
-    auto deliver = [this, alive, label = std::move(label), id, outcome = std::move(outcome)] {
-        if (!alive.lock())
-            return;
-        WebViewWindow* window = web_view_window(label);
-        if (window == nullptr || !window->shows_app_origin())
-            return;
-        (void)window->evaluate_script(settle_call(id, outcome.ok, outcome.payload));
-    };
-    if (is_main_thread()) {
-        deliver();
-    } else {
-        queue_on_main(std::move(deliver));
-    }
-}
-
-void GtkHostApp::on_page_message(WebViewWindow& window, std::string message_json) {
-    const json message = json::parse(message_json, nullptr, false);
-    if (message.is_discarded() || !message.is_object())
-        return;
-    auto id_field = message.find("id");
-    if (id_field == message.end() || !id_field->is_number_integer())
-        return;
-    const long long id = id_field->get<long long>();
-    const std::string label = window.label();
-    const std::optional<std::string> command = string_arg(message, "command");
-    if (!command) {
-        settle(label, id, {false, "The call names no command."});
-        return;
-    }
-    auto args_field = message.find("args");
-    const json args =
-        args_field != message.end() && !args_field->is_null() ? *args_field : json::object();
-    if (command->starts_with(kBuiltinPrefix)) {
-        const std::string url = string_arg(args, "url").value_or("");
-        const Status allowed =
-            context_ && context_->check_builtin
-                ? context_->check_builtin(label, *command, url)
-                : Status(fail(*command + " not allowed: no permissions are configured"));
-        if (!allowed.ok()) {
-            settle(label, id, {false, allowed.error()});
-            return;
-        }
-        run_builtin(window, *command, args, id);
-        return;
-    }
-    if (!invoke_handler_) {
-        settle(label, id, {false, "No command handler is installed."});
-        return;
-    }
-    std::weak_ptr<bool> alive = alive_;
-    InvokeResponder responder([this, alive, label, id](InvokeOutcome outcome) {
-        // Runs on any thread; the app is only touched on the main loop, after the check.
-        queue_on_main([this, alive, label, id, outcome = std::move(outcome)]() mutable {
-            if (alive.lock())
-                settle(label, id, std::move(outcome));
-        });
-    });
-    invoke_handler_(InvokeRequest{*command, dump(args), std::move(responder)});
-}
-
-void GtkHostApp::run_builtin(WebViewWindow& window, const std::string& command, const json& args,
-                             long long id) {
-    const std::string label = window.label();
-    const std::string operation = command.substr(kBuiltinPrefix.size());
-    auto answer = [&](Result<std::string> reply) {
-        settle(label, id,
-               reply.ok() ? InvokeOutcome{true, *reply} : InvokeOutcome{false, reply.error()});
-    };
-    auto answer_status = [&](const Status& status) {
-        answer(status.ok() ? Result<std::string>(std::string("null"))
-                           : Result<std::string>(fail(status.error())));
-    };
-    const std::string title =
-        string_arg(args, "title").value_or(context_ ? context_->product_name : "");
-
-    if (operation == "event.listen") {
-        const auto event = string_arg(args, "event");
-        if (!event)
-            return answer(fail("builtin:event.listen needs an event name."));
-        const long long listener = next_listener_id_++;
-        listeners_[*event].insert(listener);
-        return answer(std::to_string(listener));
-    }
-    if (operation == "event.unlisten") {
-        const auto event = string_arg(args, "event");
-        if (event && args.contains("id") && args["id"].is_number_integer()) {
-            auto found = listeners_.find(*event);
-            if (found != listeners_.end())
-                found->second.erase(args["id"].get<long long>());
-        }
-        return answer(std::string("null"));
-    }
-    if (operation == "app.version")
-        return answer(dump(json(context_ ? context_->version : "")));
-    if (operation == "window.is_visible") {
-        auto visible = window.is_visible();
-        return answer(visible.ok() ? Result<std::string>(visible.value() ? "true" : "false")
-                                   : Result<std::string>(fail(visible.error())));
-    }
-    if (operation == "window.hide")
-        return answer_status(window.hide());
-    if (operation == "window.start_dragging")
-        return answer_status(window.start_dragging());
-    if (operation == "window.toggle_maximize")
-        return answer_status(window.toggle_maximize());
-    if (operation == "opener.open_url") {
-        const auto url = string_arg(args, "url");
-        if (!url)
-            return answer(fail("builtin:opener.open_url needs a url."));
-        return answer_status(opener_.open_url(*url));
-    }
-    if (operation == "opener.reveal_item_in_dir") {
-        const auto path = string_arg(args, "path");
-        if (!path)
-            return answer(fail("builtin:opener.reveal_item_in_dir needs a path."));
-        return answer_status(opener_.reveal_item_in_dir(*path));
-    }
-
-    // Dialogs run their own loop; they start from an idle callback, outside this signal.
-    std::weak_ptr<bool> alive = alive_;
-    const std::string message = string_arg(args, "message").value_or("");
-    auto later = [&](std::function<Result<std::string>()> body) {
-        defer_on_main([this, alive, label, id, body = std::move(body)] {
-            if (!alive.lock())
-                return;
-            Result<std::string> reply = body();
-            settle(label, id,
-                   reply.ok() ? InvokeOutcome{true, *reply} : InvokeOutcome{false, reply.error()});
-        });
-    };
-    if (operation == "dialog.message") {
-        const DialogKind kind = dialog_kind(args);
-        return later([this, title, message, kind]() -> Result<std::string> {
-            TAVRINEL_CHECK(dialogs_.message(title, message, kind));
-            return std::string("null");
-        });
-    }
-    if (operation == "dialog.ask" || operation == "dialog.confirm") {
-        const bool ask = operation == "dialog.ask";
-        const DialogKind kind = dialog_kind(args);
-        return later([this, title, message, kind, ask]() -> Result<std::string> {
-            TAVRINEL_TRY(bool yes, ask ? dialogs_.ask(title, message, kind)
-                                       : dialogs_.confirm(title, message));
-            return std::string(yes ? "true" : "false");
-        });
-    }
-    if (operation == "dialog.save" || operation == "dialog.open") {
-        const bool save = operation == "dialog.save";
-        FileDialogOptions options = file_options(args);
-        return later([this, options, save]() -> Result<std::string> {
-            TAVRINEL_TRY(auto path,
-                         save ? dialogs_.save_file(options) : dialogs_.open_file(options));
-            return optional_path(path);
-        });
-    }
-    answer(fail(command + " is not available on this system."));
+void GtkHostApp::on_page_message(WebViewWindow& window, std::string page_uri,
+                                 std::string message_json) {
+    bridge_.receive(window, page_uri, message_json);
 }
 
 void GtkHostApp::on_window_event(WebViewWindow& window, WindowEvent& event) {
     if (window_event_handler_)
         window_event_handler_(window, event);
-    if (event.kind == WindowEventKind::Focused || event.kind == WindowEventKind::Blurred) {
-        const char* name = event.kind == WindowEventKind::Focused ? "builtin:window-focused"
-                                                                  : "builtin:window-blurred";
-        if (window.shows_app_origin())
-            (void)window.evaluate_script(emit_call(name, "null"));
-    }
+    bridge_.window_event(window, event.kind);
 }
 
 void GtkHostApp::on_external_link(WebViewWindow& window, std::string url) {
-    if (!context_ || !context_->check_builtin)
-        return;
-    if (!context_->check_builtin(window.label(), "builtin:opener.open_url", url).ok())
-        return;
-    const Status opened = opener_.open_url(url);
-    if (!opened.ok())
-        std::cerr << "Failed to open a link: " << opened.error() << "\n";
+    bridge_.open_external_link(window, url);
 }
 
 }  // namespace tavrinel::platform::linux_host

@@ -1,18 +1,14 @@
 // The desktop host's App on Linux: the GTK main loop as the event-loop thread, worker pools,
-// the data folder, the invoke bridge with its built-in operations, and events to the page.
+// the data folder, and the windows whose pages the page bridge answers.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <atomic>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/api/app.h"
 #include "platform/api/dialogs.h"
@@ -21,6 +17,7 @@
 #include "platform/linux/task_pool.h"
 #include "platform/linux/web_context.h"
 #include "platform/linux/web_view_window.h"
+#include "platform/page_bridge/page_bridge.h"
 
 namespace tavrinel::platform::linux_host {
 
@@ -57,7 +54,7 @@ class GtkHostApp : public App, private WindowDelegate {
     Window* window(std::string_view label) override;
     StateRegistry& states() override { return states_; }
     void set_invoke_handler(InvokeHandler handler) override {
-        invoke_handler_ = std::move(handler);
+        bridge_.set_invoke_handler(std::move(handler));
     }
     void set_window_event_handler(WindowEventHandler handler) override {
         window_event_handler_ = std::move(handler);
@@ -66,39 +63,27 @@ class GtkHostApp : public App, private WindowDelegate {
 
   private:
     // --- WindowDelegate ---
-    void on_page_message(WebViewWindow& window, std::string message_json) override;
+    void on_page_message(WebViewWindow& window, std::string page_uri,
+                         std::string message_json) override;
     void on_window_event(WebViewWindow& window, WindowEvent& event) override;
     void on_external_link(WebViewWindow& window, std::string url) override;
 
-    // Answers call `id` of the page in `label`, from any thread.
-    void settle(std::string label, long long id, InvokeOutcome outcome);
-    void run_builtin(WebViewWindow& window, const std::string& command, const nlohmann::json& args,
-                     long long id);
-    void emit_on_main(const std::string& event, const std::string& payload_json);
-
     HostOptions options_;
-    Dialogs& dialogs_;
-    Opener& opener_;
     std::thread::id main_thread_;
     TaskPool async_pool_;
     TaskPool blocking_pool_;
     StateRegistry states_;
-    InvokeHandler invoke_handler_;
     WindowEventHandler window_event_handler_;
+    page_bridge::PageBridge bridge_;
 
     std::unique_ptr<HostContext> context_;
     std::unique_ptr<WebContext> web_context_;
     std::vector<std::unique_ptr<WebViewWindow>> windows_;
-    // Event listener ids the page holds, by event name. Main thread only.
-    std::map<std::string, std::set<long long>> listeners_;
-    long long next_listener_id_ = 1;
 
     GMainLoop* loop_ = nullptr;
     std::atomic<bool> exit_requested_{false};
     std::atomic<int> exit_code_{0};
     guint sigterm_source_ = 0;
-    // Tasks queued to the main loop check this before touching the app.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tavrinel::platform::linux_host

@@ -11,6 +11,7 @@
 #include "platform/api/app.h"
 #include "platform/api/geometry.h"
 #include "platform/api/window.h"
+#include "platform/page_bridge/builtin_gate.h"
 
 namespace tavrinel::platform::linux_host {
 
@@ -34,10 +35,7 @@ struct HostAsset {
 
 // Answers one request path of the app origin, or fails with the text the request fails with.
 using AssetResolver = std::function<Result<HostAsset>(std::string_view path)>;
-// Decides whether the page of `window_label` may run built-in `command`; `url` is the address
-// argument of the link opener. Fails with the refusal text.
-using BuiltinGate = std::function<Status(std::string_view window_label, std::string_view command,
-                                         std::string_view url)>;
+using page_bridge::BuiltinGate;
 
 class HostContext : public AppContext {
   public:

@@ -9,24 +9,37 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/linux/app_origin.h"
-#include "platform/linux/page_scripts.h"
+#include "platform/page_bridge/app_origin.h"
+#include "platform/page_bridge/page_scripts.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
 
+using page_bridge::is_app_origin_uri;
+using page_bridge::kAppScheme;
+
 // Web-process memory limit in MiB; the thresholds are fractions of it.
 constexpr unsigned kMemoryLimitMiB = 160;
+// The script message handler the page's bridge posts to.
+constexpr std::string_view kBridgeHandlerName = "tavrinel";
+
+// The bridge's channel: the handler is looked up once, when the bridge is installed.
+std::string bridge_channel() {
+    return "() => { const handler = window.webkit.messageHandlers[" +
+           page_bridge::js_string_literal(kBridgeHandlerName) +
+           "]; return (message) => handler.postMessage(message); }";
+}
 
 GQuark asset_error_quark() {
     return g_quark_from_static_string("tavrinel-asset-error");
 }
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
-    static const char* const kAllowList[] = {"tavrinel://app/*", nullptr};
+    const std::string app_pages = std::string(page_bridge::kAppOrigin) + "/*";
+    const char* const allow_list[] = {app_pages.c_str(), nullptr};
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAllowList, nullptr);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }
@@ -123,10 +136,9 @@ WebContext::~WebContext() {
 WebKitUserContentManager* WebContext::create_content_manager(
     const std::string& window_label, std::function<void(std::string)> on_message) {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    add_script(manager, bridge_script(window_label));
-    add_script(manager, dialog_script());
-    add_script(manager, link_opener_script());
-    add_script(manager, drag_region_script());
+    for (const std::string& script :
+         page_bridge::document_start_scripts(window_label, bridge_channel()))
+        add_script(manager, script);
     const std::string name(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler(manager, name.c_str());
     message_callbacks_.push_back(

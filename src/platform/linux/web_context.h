@@ -37,7 +37,7 @@ class WebContext {
     bool automation() const { return options_.automation; }
 
     // A content manager with the page scripts for `window_label` (app-origin pages only) and
-    // the bridge's message handler; `on_message` gets each posted message as JSON text.
+    // the bridge's script message handler; `on_message` gets each posted message as JSON text.
     WebKitUserContentManager* create_content_manager(const std::string& window_label,
                                                      std::function<void(std::string)> on_message);
 

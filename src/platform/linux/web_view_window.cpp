@@ -8,12 +8,15 @@
 
 #include <cmath>
 
-#include "platform/linux/app_origin.h"
 #include "platform/linux/gdk_pixbuf_image.h"
 #include "platform/linux/startup_trace.h"
+#include "platform/page_bridge/app_origin.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
+
+using page_bridge::app_url;
+using page_bridge::is_app_origin_uri;
 
 int logical(double value) {
     return static_cast<int>(std::lround(value));
@@ -67,8 +70,7 @@ Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpe
     WebViewWindow* raw = self.get();
     WebKitUserContentManager* content =
         web_context.create_content_manager(spec.label, [raw](std::string message) {
-            if (raw->shows_app_origin())
-                raw->delegate_.on_page_message(*raw, std::move(message));
+            raw->delegate_.on_page_message(*raw, raw->page_uri(), std::move(message));
         });
     GtkWidget* view = GTK_WIDGET(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.context(), "user-content-manager", content,
@@ -114,9 +116,9 @@ WebViewWindow::~WebViewWindow() {
     }
 }
 
-bool WebViewWindow::shows_app_origin() const {
+std::string WebViewWindow::page_uri() const {
     const char* uri = webkit_web_view_get_uri(view_);
-    return uri != nullptr && is_app_origin_uri(uri);
+    return uri != nullptr ? uri : "";
 }
 
 gboolean WebViewWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -160,7 +162,7 @@ gboolean WebViewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
     }
     // Leaving the app origin, or a new window: refused. A clicked web link goes to the opener.
     webkit_policy_decision_ignore(decision);
-    if (is_link_click(action) && !target.empty() && self->shows_app_origin()) {
+    if (is_link_click(action) && !target.empty() && is_app_origin_uri(self->page_uri())) {
         self->delegate_.on_external_link(*self, target);
     }
     return TRUE;

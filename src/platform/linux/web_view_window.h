@@ -20,8 +20,10 @@ class WebViewWindow;
 class WindowDelegate {
   public:
     virtual ~WindowDelegate() = default;
-    // A message the page posted to the bridge, as JSON text; only from app-origin pages.
-    virtual void on_page_message(WebViewWindow& window, std::string message_json) = 0;
+    // A message the page posted to the bridge, as JSON text, with the address of the page
+    // shown when it arrived (the bridge decides whether that page is answered).
+    virtual void on_page_message(WebViewWindow& window, std::string page_uri,
+                                 std::string message_json) = 0;
     virtual void on_window_event(WebViewWindow& window, WindowEvent& event) = 0;
     // A link click that would leave the app origin; the navigation itself was refused.
     virtual void on_external_link(WebViewWindow& window, std::string url) = 0;
@@ -29,7 +31,8 @@ class WindowDelegate {
 
 class WebViewWindow : public Window {
   public:
-    // Creates the window invisible (unless its configuration says visible) and starts loading its page.
+    // Creates the window invisible (unless its configuration says visible) and starts loading its
+    // page.
     static Result<std::unique_ptr<WebViewWindow>> create(const HostWindowSpec& spec,
                                                          WebContext& web_context,
                                                          WindowDelegate& delegate,
@@ -40,13 +43,8 @@ class WebViewWindow : public Window {
 
     GtkWindow* gtk_window() const { return window_; }
     WebKitWebView* web_view() const { return view_; }
-    // Whether the page shown now belongs to the app origin.
-    bool shows_app_origin() const;
     // Whether the window got an alpha visual from a compositing screen.
     bool is_transparent() const { return transparent_; }
-
-    Status start_dragging();
-    Status toggle_maximize();
 
     // --- Window ---
     std::string label() const override { return label_; }
@@ -68,6 +66,9 @@ class WebViewWindow : public Window {
     Status set_theme(Theme theme) override;
     Status clear_effects() override;
     Status apply_effect(WindowEffect effect) override;
+    Status start_dragging() override;
+    Status toggle_maximize() override;
+    std::string page_uri() const override;
     Status evaluate_script(std::string_view script) override;
     Result<WindowHandle> native_handle() override;
 

@@ -1,11 +1,11 @@
-// The app origin of the embedded page: a custom scheme registered secure and CORS-enabled,
-// with a host that is not "localhost", so no network socket is ever involved.
+// The app origin of the embedded page: a custom scheme with a host that is not "localhost", so
+// no network socket is ever involved. The bridge answers only pages of this origin.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace tavrinel::platform::linux_host {
+namespace tavrinel::platform::page_bridge {
 
 inline constexpr std::string_view kAppScheme = "tavrinel";
 inline constexpr std::string_view kAppOrigin = "tavrinel://app";
@@ -25,4 +25,4 @@ inline std::string app_url(std::string_view relative) {
     return std::string(kAppOrigin) + "/" + std::string(relative);
 }
 
-}  // namespace tavrinel::platform::linux_host
+}  // namespace tavrinel::platform::page_bridge

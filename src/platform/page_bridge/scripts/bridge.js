@@ -1,0 +1,77 @@
+// The invoke bridge: window.__tavrinelBridge with invoke, listen and unlisten, and the two
+// entry points the host calls to answer the page (__settle) and to deliver events (__emit).
+// The host calls this function once at document start with its channel opener and the label
+// of the window; openChannel() returns the function that posts one message to the host.
+(openChannel, windowLabel) => {
+  if (window.__tavrinelBridge) return;
+  const post = openChannel();
+  const pending = new Map();
+  const listeners = new Map();
+  let nextId = 1;
+  const invoke = (command, args) =>
+    new Promise((resolve, reject) => {
+      const id = nextId++;
+      pending.set(id, { resolve, reject });
+      try {
+        post({ id, command: String(command), args: args === undefined || args === null ? {} : args });
+      } catch (error) {
+        pending.delete(id);
+        reject(String(error));
+      }
+    });
+  const bridge = {
+    windowLabel,
+    invoke,
+    listen(event, handler) {
+      return invoke("builtin:event.listen", { event }).then((id) => {
+        let forEvent = listeners.get(event);
+        if (!forEvent) {
+          forEvent = new Map();
+          listeners.set(event, forEvent);
+        }
+        forEvent.set(id, handler);
+        return id;
+      });
+    },
+    unlisten(event, id) {
+      const forEvent = listeners.get(event);
+      if (forEvent) forEvent.delete(id);
+      return invoke("builtin:event.unlisten", { event, id }).then(() => undefined);
+    },
+    __settle(id, ok, valueJson) {
+      const call = pending.get(id);
+      if (!call) return;
+      pending.delete(id);
+      if (!ok) {
+        call.reject(valueJson);
+        return;
+      }
+      let value;
+      try {
+        value = JSON.parse(valueJson);
+      } catch (error) {
+        call.reject(String(error));
+        return;
+      }
+      call.resolve(value);
+    },
+    __emit(event, payloadJson) {
+      const forEvent = listeners.get(event);
+      if (!forEvent) return;
+      let payload = null;
+      try {
+        payload = JSON.parse(payloadJson);
+      } catch (error) {
+        return;
+      }
+      for (const listener of Array.from(forEvent.values())) {
+        try {
+          listener(payload);
+        } catch (error) {
+          console.error(error);
+        }
+      }
+    },
+  };
+  Object.defineProperty(window, "__tavrinelBridge", { value: Object.freeze(bridge), enumerable: false, configurable: false, writable: false });
+}
