@@ -184,6 +184,67 @@ describe('keyboard', () => {
     await page.close();
   });
 
+  const focusCases = [
+    { focus: 'the search box', leaveSearch: false, keyBeforeEvent: true },
+    { focus: 'the search box', leaveSearch: false, keyBeforeEvent: false },
+    { focus: 'a clicked row', leaveSearch: true, keyBeforeEvent: true },
+    { focus: 'a clicked row', leaveSearch: true, keyBeforeEvent: false },
+  ];
+  for (const { focus, leaveSearch, keyBeforeEvent } of focusCases) {
+    const order = keyBeforeEvent ? 'before' : 'after';
+    test(`hidden and shown again from ${focus}, every key typed ${order} the show event reaches the search box`, async () => {
+      const page = await openHistory();
+      if (leaveSearch) {
+        await page.click('[data-clip-row="2"] .preview-cell');
+        assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+      }
+      await page.evaluate(() => window.__fake.emit('window-visibility-changed', false));
+      await settle(page);
+      if (keyBeforeEvent) await page.keyboard.type('f');
+      await page.evaluate(() => window.__fake.emit('window-visibility-changed', true));
+      await settle(page);
+      await page.keyboard.type(keyBeforeEvent ? 'ocus' : 'focus');
+      await settle(page);
+      assert.equal(await page.inputValue('.search-input'), 'focus');
+      assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('search-input')), true);
+      await page.close();
+    });
+  }
+
+  const focusedButtons = [
+    {
+      name: 'Refresh History reached by Tab',
+      reach: async (page) => {
+        await page.keyboard.press('Tab');
+        await page.keyboard.press('Tab');
+      },
+      label: 'Refresh History',
+      command: 'refresh_windows_history',
+    },
+    {
+      name: "a row's star",
+      reach: (page) => page.focus('[data-clip-row="2"] .star'),
+      label: '☆',
+      command: 'set_favorite',
+    },
+  ];
+  for (const { name, reach, label, command } of focusedButtons) {
+    test(`Enter and Shift+Enter on ${name} do only what the button does`, async () => {
+      const page = await openHistory();
+      await page.evaluate(() => {
+        window.__fake.replies.refresh_windows_history = { importedCount: 0, historyStatus: 'Nothing to import.', totalClips: 3 };
+      });
+      await reach(page);
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), label);
+      await page.keyboard.press('Enter');
+      await waitUntil(page, (name) => window.__fake.callsOf(name).length === 1, command, command);
+      await page.keyboard.press('Shift+Enter');
+      await settle(page);
+      assert.equal((await callsOf(page, 'paste_clip')).length, 0, 'nothing is pasted');
+      await page.close();
+    });
+  }
+
   test('a paste reply is shown unless it says "pasted"', async () => {
     const page = await openHistory();
     await page.evaluate(() => {

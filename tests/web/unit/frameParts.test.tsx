@@ -17,9 +17,13 @@ describe('banners', () => {
     act(() => result.current.showSuccess('Clip starred.'));
     expect(result.current.errorText).toBe('');
     act(() => result.current.showError('disk I/O error'));
-    act(() => vi.advanceTimersByTime(3199));
+    act(() => {
+      vi.advanceTimersByTime(3199);
+    });
     expect(result.current.successText).toBe('Clip starred.');
-    act(() => vi.advanceTimersByTime(1));
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(result.current.successText).toBe('');
     expect(result.current.errorText).toBe('disk I/O error');
   });

@@ -1,6 +1,6 @@
 // The History view's key rules: which key press does what, and when keys are ignored.
 import { describe, expect, it } from 'vitest';
-import { decideKeyAction, type KeyContext, type KeyPress } from '../../../src/app/web/src/history/keyRules';
+import { decideKeyAction, focusKindOf, type KeyContext, type KeyPress } from '../../../src/app/web/src/history/keyRules';
 import type { ClipListItem } from '../../../src/app/web/src/model/records';
 
 const row = (id: number, fields: Partial<ClipListItem> = {}): ClipListItem => ({
@@ -60,6 +60,11 @@ describe('decideKeyAction', () => {
     ['other views ignore keys', key('Enter'), { view: 'settings' }, null],
     ['an empty list ignores keys', key('ArrowDown'), { shownClips: [] }, null],
     ['Space does nothing in the full window', key(' '), { focus: 'none' }, null],
+    ['Enter on a focused control is the control\'s', key('Enter'), { focus: 'control' }, null],
+    ['Shift+Enter on a focused control is the control\'s', key('Enter', { shiftKey: true }), { focus: 'control' }, null],
+    ['Enter on a locked row with a focused control unlocks nothing', key('Enter'), { focus: 'control', selectedId: 3 }, null],
+    ['arrows still move the selection from a focused control', key('ArrowDown'), { focus: 'control' }, { kind: 'select', id: 2 }],
+    ['Ctrl+` still pastes plain text from a focused control', key('`', { code: 'Backquote', ctrlKey: true }), { focus: 'control' }, { kind: 'paste', id: 1, plainTextOnly: true }],
   ] as const)('%s', (_name, press, change, expected) => {
     expect(decideKeyAction(press, context(change))).toEqual(expected);
   });
@@ -71,5 +76,32 @@ describe('decideKeyAction', () => {
     ['Space in the search box types a blank', key(' '), { focus: 'search' }, null],
   ] as const)('compact popup: %s', (_name, press, change, expected) => {
     expect(decideKeyAction(press, context({ compact: true, ...change }))).toEqual(expected);
+  });
+});
+
+describe('focusKindOf', () => {
+  it.each([
+    ['the search box', '<input data-history-search="true">', 'search'],
+    ['a text field', '<input type="text">', 'field'],
+    ['a date field', '<input type="date">', 'field'],
+    ['a check box', '<input type="checkbox">', 'field'],
+    ['a text area', '<textarea></textarea>', 'field'],
+    ['a select box', '<select><option>a</option></select>', 'select'],
+    ['a button', '<button type="button">Refresh History</button>', 'control'],
+    ['a submit input', '<input type="submit">', 'control'],
+    ['a link', '<a href="#about">About</a>', 'control'],
+    ['an anchor without a target', '<a>About</a>', 'none'],
+    ['a summary', '<details><summary>More</summary></details>', 'control'],
+    ['an element in the tab role', '<div role="tab" tabindex="0">History</div>', 'control'],
+    ['a focusable cell', '<div tabindex="0">cell</div>', 'none'],
+  ])('%s is %s', (_name, html, kind) => {
+    document.body.innerHTML = html;
+    const element = document.body.querySelector('summary') ?? document.body.firstElementChild;
+    expect(focusKindOf(element)).toBe(kind);
+  });
+
+  it('nothing focused and the body are none', () => {
+    expect(focusKindOf(null)).toBe('none');
+    expect(focusKindOf(document.body)).toBe('none');
   });
 });

@@ -1,7 +1,7 @@
 // The clip table: one row per shown clip with its star and eye marks, type badge, preview,
 // saved time and origin icon. Rows have one fixed height and only those near the visible part
 // of the scroller are drawn, so long lists stay fast.
-import { memo, useLayoutEffect, useState, type MouseEvent, type ReactNode, type RefObject } from 'react';
+import { memo, useEffectEvent, useLayoutEffect, useState, type MouseEvent, type ReactNode, type RefObject } from 'react';
 import type { ClipListItem } from '../model/records';
 import { EyeIcon, EyeOffIcon } from './icons';
 import { formatSavedTime } from './savedTime';
@@ -198,9 +198,10 @@ export function ClipTable(props: ClipTableProps) {
   const selectedIndex = clips.findIndex((clip) => clip.id === props.selectedId);
 
   // Only a new selection scrolls; a refresh of the list leaves the scroll position alone.
-  useLayoutEffect(() => {
+  const showSelectedRow = useEffectEvent(() => {
     if (selectedIndex >= 0 && scroller.current) scrollRowIntoView(scroller.current, selectedIndex);
-  }, [props.selectedId]);
+  });
+  useLayoutEffect(() => showSelectedRow(), [props.selectedId]);
 
   const first = Math.max(0, Math.floor(viewport.top / ROW_HEIGHT) - OVERSCAN_ROWS);
   const visibleRows = Math.ceil(viewport.height / ROW_HEIGHT) + 2 * OVERSCAN_ROWS;
