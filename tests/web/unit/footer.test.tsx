@@ -27,7 +27,11 @@ describe('Footer', () => {
     ['history with a shown selection', {}, 'Selected 2 of 3'],
     ['history without a shown selection', { selectedId: 99 }, 'No clip selected'],
     ['settings', { view: 'settings' as const }, 'Background mode is enabled'],
-    ['settings, background off', { view: 'settings' as const, savedSettings: { ...initialSettings(), backgroundModeEnabled: false } }, 'Background mode is disabled'],
+    [
+      'settings, background off',
+      { view: 'settings' as const, savedSettings: { ...initialSettings(), backgroundModeEnabled: false } },
+      'Background mode is disabled',
+    ],
     ['language', { view: 'language' as const, language: 'pt' as const }, 'Português (Brasil) (pt)'],
     ['about while loading', { view: 'about' as const, version: 'Loading...' }, 'Loading app details'],
     ['about', { view: 'about' as const }, 'Tavrinel v0.1.21'],

@@ -65,10 +65,23 @@ describe('settings copies', () => {
   it('sends the 17 update keys in order, the shortcut trimmed, without compact mode', () => {
     const update = settingsUpdateFrom({ ...initialSettings(), shortcut: '  Ctrl+Alt+V ' }, null);
     expect(Object.keys(update)).toEqual([
-      'backgroundModeEnabled', 'shortcut', 'darkModeEnabled', 'themePreset', 'launchOnStartupEnabled',
-      'sensitiveClipsEnabled', 'autoLockSensitiveClips', 'masterPassword', 'windowsBiometricEnabled',
-      'clipExpiryEnabled', 'clipExpiryDays', 'clipStorageLimit', 'keepWindowOpenAfterPaste',
-      'textInsertionMode', 'appOriginTrackingEnabled', 'language', 'clipFilter',
+      'backgroundModeEnabled',
+      'shortcut',
+      'darkModeEnabled',
+      'themePreset',
+      'launchOnStartupEnabled',
+      'sensitiveClipsEnabled',
+      'autoLockSensitiveClips',
+      'masterPassword',
+      'windowsBiometricEnabled',
+      'clipExpiryEnabled',
+      'clipExpiryDays',
+      'clipStorageLimit',
+      'keepWindowOpenAfterPaste',
+      'textInsertionMode',
+      'appOriginTrackingEnabled',
+      'language',
+      'clipFilter',
     ]);
     expect(update.shortcut).toBe('Ctrl+Alt+V');
     expect(update.masterPassword).toBeNull();

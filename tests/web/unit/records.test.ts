@@ -119,7 +119,9 @@ function expectShape(value: unknown, shape: Readonly<Record<string, Kind>>, wher
   const record = value as Record<string, unknown>;
   expect(Object.keys(record).sort(), `${where}: its keys`).toEqual(Object.keys(shape).sort());
   for (const [key, kind] of Object.entries(shape)) {
-    expect(hasKind(record[key], kind), `${where}.${key} = ${JSON.stringify(record[key])} is ${String(kind)}`).toBe(true);
+    expect(hasKind(record[key], kind), `${where}.${key} = ${JSON.stringify(record[key])} is ${String(kind)}`).toBe(
+      true,
+    );
   }
 }
 

@@ -41,9 +41,18 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
         <BannerTextsContext value={{ errorText: '', successText: '' }}>
           <WindowContext value={{ shown: true, view: state.view ?? 'history', setView: vi.fn() }}>
             <SettingsContext
-              value={{ saved: settings, form: settings, loaded: true, biometric: null, setForm: vi.fn(), takeReply: vi.fn() }}
+              value={{
+                saved: settings,
+                form: settings,
+                loaded: true,
+                biometric: null,
+                setForm: vi.fn(),
+                takeReply: vi.fn(),
+              }}
             >
-              <ListQueryContext value={{ query: initialListQuery('all'), dispatch: vi.fn(), requestListRefresh: vi.fn() }}>
+              <ListQueryContext
+                value={{ query: initialListQuery('all'), dispatch: vi.fn(), requestListRefresh: vi.fn() }}
+              >
                 <BackendStatusContext value={{ status: state.backendStatus ?? null }}>
                   <ClipListContext
                     value={{
@@ -58,7 +67,9 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
                     }}
                   >
                     <ClipDetailContext value={{ detail: null, clearDetail: vi.fn() }}>
-                      <AppInfoContext value={{ version: state.version ?? '0.1.21', syncInfo: null, archiveProgress: null }}>
+                      <AppInfoContext
+                        value={{ version: state.version ?? '0.1.21', syncInfo: null, archiveProgress: null }}
+                      >
                         {children}
                       </AppInfoContext>
                     </ClipDetailContext>

@@ -1,6 +1,7 @@
 // Measures the History list with 5,000 clips in Chromium: long tasks (over 50 ms) while the
 // list loads and draws, while it scrolls, while the selection moves and while it refreshes.
-// Run by hand after a build: node bench/list-render.mjs (from src/app/web).
+// Run by hand after a build: node bench/list-render.mjs (from src/app/web); it serves the page
+// from TAVRINEL_WEB_DIST_DIR, by default the default build folder's copy.
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -9,7 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const distDir = path.join(webDir, 'dist');
+const distDir = path.resolve(process.env.TAVRINEL_WEB_DIST_DIR ?? path.join(webDir, '../../../build/src/app/web/dist'));
 const { chromium } = createRequire(path.join(webDir, 'package.json'))('playwright-core');
 const CLIP_COUNT = Number(process.env.CLIP_COUNT ?? 5000);
 
@@ -28,7 +29,8 @@ await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 function installBench(count) {
   window.__longTasks = [];
   new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
+    for (const entry of list.getEntries())
+      window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
   }).observe({ type: 'longtask', buffered: true });
   let generation = 0;
   const clips = () => {
@@ -45,10 +47,44 @@ function installBench(count) {
     }));
   };
   const replies = {
-    get_backend_status: { databasePath: '/tmp/tavrinel.db', totalClips: count, listenerMode: '', pollIntervalMs: 450, historyStatus: '', importedHistoryItems: 0 },
-    get_desktop_settings: { backgroundModeEnabled: true, shortcut: 'Alt+Shift+V', darkModeEnabled: false, themePreset: 'win-slate', launchOnStartupEnabled: true, sensitiveClipsEnabled: false, autoLockSensitiveClips: true, hasMasterPassword: false, windowsBiometricEnabled: false, clipExpiryEnabled: false, clipExpiryDays: 7, clipStorageLimit: 200, compactModeEnabled: false, keepWindowOpenAfterPaste: false, textInsertionMode: 'clipboardPaste', appOriginTrackingEnabled: true, language: 'en', clipFilter: 'all' },
+    get_backend_status: {
+      databasePath: '/tmp/tavrinel.db',
+      totalClips: count,
+      listenerMode: '',
+      pollIntervalMs: 450,
+      historyStatus: '',
+      importedHistoryItems: 0,
+    },
+    get_desktop_settings: {
+      backgroundModeEnabled: true,
+      shortcut: 'Alt+Shift+V',
+      darkModeEnabled: false,
+      themePreset: 'win-slate',
+      launchOnStartupEnabled: true,
+      sensitiveClipsEnabled: false,
+      autoLockSensitiveClips: true,
+      hasMasterPassword: false,
+      windowsBiometricEnabled: false,
+      clipExpiryEnabled: false,
+      clipExpiryDays: 7,
+      clipStorageLimit: 200,
+      compactModeEnabled: false,
+      keepWindowOpenAfterPaste: false,
+      textInsertionMode: 'clipboardPaste',
+      appOriginTrackingEnabled: true,
+      language: 'en',
+      clipFilter: 'all',
+    },
     check_biometric_availability: { available: false, reason: '' },
-    get_sync_server_info: { running: false, address: '', port: 9876, qrSvg: '', connectedClients: 0, pairingUri: '', pendingApprovals: [] },
+    get_sync_server_info: {
+      running: false,
+      address: '',
+      port: 9876,
+      qrSvg: '',
+      connectedClients: 0,
+      pairingUri: '',
+      pendingApprovals: [],
+    },
     preview_desktop_theme: null,
     'builtin:app.version': '0.1.21',
     'builtin:window.is_visible': true,
@@ -66,7 +102,24 @@ function installBench(count) {
           return clips();
         });
       }
-      if (command === 'get_clip_detail') return later(() => ({ id: args.id, sourceId: null, contentType: 'text', textPreview: 'x', fullText: 'x', richTextHtml: null, imageDataUrl: null, imageWidth: null, imageHeight: null, isFavorite: false, isLocked: false, createdAt: '2026-03-05 15:07:09', byteSize: 1, copiedFromApp: null, copiedFromAppIcon: null }));
+      if (command === 'get_clip_detail')
+        return later(() => ({
+          id: args.id,
+          sourceId: null,
+          contentType: 'text',
+          textPreview: 'x',
+          fullText: 'x',
+          richTextHtml: null,
+          imageDataUrl: null,
+          imageWidth: null,
+          imageHeight: null,
+          isFavorite: false,
+          isLocked: false,
+          createdAt: '2026-03-05 15:07:09',
+          byteSize: 1,
+          copiedFromApp: null,
+          copiedFromAppIcon: null,
+        }));
       if (command in replies) return later(() => JSON.parse(JSON.stringify(replies[command])));
       return later(() => null);
     },
@@ -85,7 +138,16 @@ function installBench(count) {
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: [
+    '--headless',
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
 
@@ -121,7 +183,9 @@ async function measureRound() {
     });
     await action();
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    results.push(summary(label, await page.evaluate(() => window.__longTasks.filter((task) => task.start >= window.__phaseStart))));
+    results.push(
+      summary(label, await page.evaluate(() => window.__longTasks.filter((task) => task.start >= window.__phaseStart))),
+    );
   };
   await phase('scroll to the bottom and back in 80 steps', () =>
     page.evaluate(async () => {

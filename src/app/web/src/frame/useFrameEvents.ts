@@ -26,7 +26,7 @@ export function useFrameEvents(handlers: FrameEventHandlers): void {
   useEffect(() => {
     let mounted = true;
     const endings: Array<() => void> = [];
-    const subscribe = <T,>(event: string, handler: (payload: T) => void) => {
+    const subscribe = <T>(event: string, handler: (payload: T) => void) => {
       listen<T>(event, handler).then(
         (end) => (mounted ? endings.push(end) : end()),
         () => undefined,

@@ -1,6 +1,13 @@
 // The footer under every view of the full window: a view-dependent text on the left, the
 // database path with its copy button on the right.
-import { useAppInfo, useBackendStatus, useClipList, useSettings, useTexts, useWindowState } from '../frame/pageContexts';
+import {
+  useAppInfo,
+  useBackendStatus,
+  useClipList,
+  useSettings,
+  useTexts,
+  useWindowState,
+} from '../frame/pageContexts';
 import { languageOption } from '../i18n/languages';
 import { CopyIcon } from './icons';
 

@@ -211,11 +211,7 @@ export function HistoryView() {
             {showUnderTable && <UnderTable />}
           </ClipTable>
         </section>
-        <DetailPanel
-          deleting={actions.busy.deleting}
-          deleteButtonRef={deleteButton}
-          onDelete={openSingleDelete}
-        />
+        <DetailPanel deleting={actions.busy.deleting} deleteButtonRef={deleteButton} onDelete={openSingleDelete} />
       </div>
       {deleteTarget && (
         <DeletePopover
