@@ -1,5 +1,6 @@
 // Measures the History list with 5,000 clips in Chromium: long tasks (over 50 ms) while the
-// list loads and draws, while it scrolls, while the selection moves and while it refreshes.
+// list loads and draws, while it scrolls, while the selection moves and while it refreshes, and
+// the renderer main thread's CPU time in each phase (steadier than long tasks on a busy machine).
 // Run by hand after a build: node bench/list-render.mjs (from src/app/web); it serves the page
 // from TAVRINEL_WEB_DIST_DIR, by default the default build folder's copy.
 import { createRequire } from 'node:module';
@@ -154,6 +155,11 @@ const ROUNDS = Number(process.env.ROUNDS ?? 5);
 async function measureRound() {
   const context = await browser.newContext({ viewport: { width: 1020, height: 680 } });
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  // Seconds of main-thread CPU time spent in tasks since the renderer started.
+  const cpuSeconds = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration')?.value ?? 0;
   await page.addInitScript(installBench, CLIP_COUNT);
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
   await page.waitForFunction(
@@ -163,6 +169,7 @@ async function measureRound() {
   );
   await page.waitForSelector('[data-clip-row]');
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const cpu = [{ phase: `load the page and draw the list of ${CLIP_COUNT} clips`, ms: (await cpuSeconds()) * 1000 }];
 
   const summary = (label, tasks) => ({
     phase: label,
@@ -181,8 +188,10 @@ async function measureRound() {
     await page.evaluate(() => {
       window.__phaseStart = performance.now();
     });
+    const cpuBefore = await cpuSeconds();
     await action();
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    cpu.push({ phase: label, ms: ((await cpuSeconds()) - cpuBefore) * 1000 });
     results.push(
       summary(label, await page.evaluate(() => window.__longTasks.filter((task) => task.start >= window.__phaseStart))),
     );
@@ -209,18 +218,32 @@ async function measureRound() {
     await page.waitForFunction(() => document.querySelector('[data-clip-row]')?.textContent?.includes('refresh 2'));
   });
   await context.close();
-  return results;
+  return { results, cpu };
 }
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
 
 try {
   const rounds = [];
   for (let round = 0; round < ROUNDS; round += 1) rounds.push(await measureRound());
   console.log(`${CLIP_COUNT} clips, ${ROUNDS} page loads; long tasks are tasks over 50 ms`);
   console.table(
-    rounds[0].map((row, index) => ({
+    rounds[0].results.map((row, index) => ({
       phase: row.phase,
-      'long tasks (all rounds)': rounds.reduce((sum, results) => sum + results[index].longTasks, 0),
-      'longest ms': Math.max(...rounds.map((results) => results[index].maxMs)),
+      'long tasks (all rounds)': rounds.reduce((sum, round) => sum + round.results[index].longTasks, 0),
+      'longest ms': Math.max(...rounds.map((round) => round.results[index].maxMs)),
+    })),
+  );
+  console.log('Main-thread CPU time per phase (thread time, not wall time)');
+  console.table(
+    rounds[0].cpu.map((row, index) => ({
+      phase: row.phase,
+      'median ms': Math.round(median(rounds.map((round) => round.cpu[index].ms))),
+      'least ms': Math.round(Math.min(...rounds.map((round) => round.cpu[index].ms))),
     })),
   );
 } finally {
