@@ -45,7 +45,7 @@ endfunction()
 # stands in so that the program still builds and starts.
 if(TARGET tavrinel_web_dist)
   tavrinel_embed_web_assets(TARGET tavrinel_web_assets
-    DIST ${PROJECT_SOURCE_DIR}/src/app/web/dist
+    DIST ${TAVRINEL_WEB_DIST_DIR}
     FUNCTION embedded_web_assets
     DEPENDS tavrinel_web_dist)
 else()

@@ -23,7 +23,7 @@ tavrinel_add_test(NAME app_embedded_page_test
   LIBS tavrinel_web_assets)
 if(TARGET tavrinel_web_dist)
   target_compile_definitions(app_embedded_page_test PRIVATE
-    TAVRINEL_EMBEDDED_DIST="${PROJECT_SOURCE_DIR}/src/app/web/dist")
+    TAVRINEL_EMBEDDED_DIST="${TAVRINEL_WEB_DIST_DIR}")
 else()
   target_compile_definitions(app_embedded_page_test PRIVATE
     TAVRINEL_EMBEDDED_DIST="${PROJECT_SOURCE_DIR}/tests/data/web_dist")

@@ -1,9 +1,12 @@
-// Build and unit-test configuration of the page: JSX through esbuild, hashed files under /assets/.
+// Build and unit-test configuration of the page: JSX through esbuild, hashed files under /assets/,
+// written to TAVRINEL_WEB_DIST_DIR (the build folder's copy by default), never into the sources.
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vitest/config';
 
 const webDir = fileURLToPath(new URL('.', import.meta.url));
 const unitTestDir = fileURLToPath(new URL('../../../tests/web/unit', import.meta.url));
+const distDir =
+  process.env.TAVRINEL_WEB_DIST_DIR ?? fileURLToPath(new URL('../../../build/src/app/web/dist', import.meta.url));
 
 // The unit tests live outside this folder; their package imports resolve from here.
 const packagesFromWebDir: Plugin = {
@@ -22,7 +25,7 @@ export default defineConfig({
   base: '/',
   esbuild: { jsx: 'automatic' },
   build: {
-    outDir: 'dist',
+    outDir: distDir,
     assetsDir: 'assets',
     emptyOutDir: true,
     target: 'es2022',

@@ -2,7 +2,10 @@
 // window and the date bounds, against the built page in Chromium with a fake backend.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendReplies, callsOf, clip, settle, startBrowser, waitUntil } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { DEFAULT_SETTINGS, backendReplies, callsOf, clip, settle, startBrowser, waitUntil } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -58,7 +61,11 @@ describe('boot script', () => {
 
 describe('status and banners', () => {
   test('pills show placeholders until the status and settings arrive', async () => {
-    const replies = backendReplies({ clips: [clip(1), clip(2), clip(3)], totalClips: 3, settings: { shortcut: 'Ctrl+Alt+V' } });
+    const replies = backendReplies({
+      clips: [clip(1), clip(2), clip(3)],
+      totalClips: 3,
+      settings: { shortcut: 'Ctrl+Alt+V' },
+    });
     replies.get_backend_status.importedHistoryItems = 7;
     const heldPage = await browser.openPage({
       replies,
@@ -81,7 +88,12 @@ describe('status and banners', () => {
       delete window.__fake.handlers.get_desktop_settings;
       window.__held.forEach((release) => release());
     });
-    await waitUntil(heldPage, () => document.querySelector('.headline-stats .pill')?.textContent === '3 clips', null, 'pills');
+    await waitUntil(
+      heldPage,
+      () => document.querySelector('.headline-stats .pill')?.textContent === '3 clips',
+      null,
+      'pills',
+    );
     assert.deepEqual(await heldPage.$$eval('.headline-stats .pill', (pills) => pills.map((pill) => pill.textContent)), [
       '3 clips',
       '7 imported',
@@ -111,7 +123,12 @@ describe('status and banners', () => {
       window.__fake.errors.get_backend_status = 'database is locked';
     });
     await page.evaluate(() => window.__fake.emit('builtin:window-focused', null));
-    await waitUntil(page, () => document.querySelector('.error-banner')?.textContent === 'database is locked', null, 'error');
+    await waitUntil(
+      page,
+      () => document.querySelector('.error-banner')?.textContent === 'database is locked',
+      null,
+      'error',
+    );
     await page.evaluate(() => {
       delete window.__fake.errors.get_backend_status;
       window.__fake.emit('builtin:window-focused', null);
@@ -123,7 +140,12 @@ describe('status and banners', () => {
   test('the footer shows the version on the About tab', async () => {
     const page = await browser.openPage({ replies: backendReplies({ clips: [clip(1)] }) });
     await page.click('.view-tabs >> text=About');
-    await waitUntil(page, () => document.querySelector('.footer-left')?.textContent === 'Tavrinel v0.1.21', null, 'version');
+    await waitUntil(
+      page,
+      () => document.querySelector('.footer-left')?.textContent === 'Tavrinel v0.1.21',
+      null,
+      'version',
+    );
     await page.close();
   });
 });
@@ -239,7 +261,12 @@ describe('date filter', () => {
       await waitUntil(page, () => window.__fake.callsOf('list_clips').length === 1, null, 'first list');
       await page.click('.date-button');
       await page.click(`.date-filter-dropdown >> text="${preset}"`);
-      await waitUntil(page, (start) => window.__fake.callsOf('list_clips').some((call) => call.args.startDate === start), startDate, 'bounded list');
+      await waitUntil(
+        page,
+        (start) => window.__fake.callsOf('list_clips').some((call) => call.args.startDate === start),
+        startDate,
+        'bounded list',
+      );
       const call = (await callsOf(page, 'list_clips')).at(-1);
       assert.deepEqual(call.args, { search: null, limit: 200, startDate, endDate });
       assert.equal(await page.getAttribute('.date-button', 'class'), 'date-button active');
@@ -253,7 +280,28 @@ describe('date filter', () => {
     await page.click('.date-filter-dropdown >> text="Today"');
     await page.click('.date-filter-dropdown >> text="Clear All"');
     await page.waitForSelector('.date-filter-dropdown', { state: 'detached' });
-    await waitUntil(page, () => window.__fake.callsOf('list_clips').at(-1).args.startDate === null, null, 'unbounded list');
+    await waitUntil(
+      page,
+      () => window.__fake.callsOf('list_clips').at(-1).args.startDate === null,
+      null,
+      'unbounded list',
+    );
+    await page.close();
+  });
+});
+
+describe('fake backend', () => {
+  const fixtureDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../data/page_records');
+  const fixture = (name) => JSON.parse(readFileSync(path.join(fixtureDir, name), 'utf8'));
+  const keys = (record) => Object.keys(record).sort();
+
+  test("answers with the keys of the backend's own replies", async () => {
+    assert.deepEqual(keys(clip(1)), keys(fixture('list_clips.json')[0]));
+    assert.deepEqual(keys(DEFAULT_SETTINGS), keys(fixture('desktop_settings.json')));
+    assert.deepEqual(keys(backendReplies().get_backend_status), keys(fixture('backend_status.json')));
+    const page = await browser.openPage({ replies: backendReplies({ clips: [clip(1)] }) });
+    const detail = await page.evaluate(() => window.__fake.handlers.get_clip_detail({ id: 1 }));
+    assert.deepEqual(keys(detail), keys(fixture('clip_detail_text.json')));
     await page.close();
   });
 });

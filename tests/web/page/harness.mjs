@@ -9,7 +9,9 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const webDir = path.resolve(here, '../../../src/app/web');
-export const distDir = path.join(webDir, 'dist');
+const repoDir = path.resolve(here, '../../..');
+/** The built page: the build's own folder under ctest, else that of the default build folder. */
+export const distDir = path.resolve(process.env.TAVRINEL_WEB_DIST_DIR ?? path.join(repoDir, 'build/src/app/web/dist'));
 const requireFromWeb = createRequire(path.join(webDir, 'package.json'));
 const { chromium } = requireFromWeb('playwright-core');
 
@@ -19,7 +21,7 @@ const WAIT_MS = 60000;
 /** The time the page's clock is held at, noon in the context's time zone (New York). */
 const PAGE_TIME = new Date('2026-03-05T12:00:00-05:00');
 
-export const artifactsDir = process.env.TAVRINEL_TEST_ARTIFACTS ?? path.resolve(here, '../../../build/test-artifacts');
+export const artifactsDir = process.env.TAVRINEL_TEST_ARTIFACTS ?? path.join(repoDir, 'build/test-artifacts');
 
 const CHROMIUM_FLAGS = [
   '--headless',
@@ -46,7 +48,8 @@ async function startStaticServer() {
     const urlPath = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     const candidate = path.normalize(path.join(distDir, urlPath));
     const inside = candidate.startsWith(distDir + path.sep);
-    const file = inside && existsSync(candidate) && statSync(candidate).isFile() ? candidate : path.join(distDir, 'index.html');
+    const file =
+      inside && existsSync(candidate) && statSync(candidate).isFile() ? candidate : path.join(distDir, 'index.html');
     try {
       const body = await readFile(file);
       response.writeHead(200, { 'content-type': CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream' });
@@ -91,11 +94,21 @@ function installFakeBackend(seed) {
     if (!row) throw 'Query returned no rows';
     const hidden = row.contentType === 'image' || row.isLocked;
     return {
-      id: row.id, sourceId: null, contentType: row.contentType, textPreview: row.textPreview,
-      fullText: hidden ? null : (fake.fullTexts?.[id] ?? row.textPreview), richTextHtml: null,
-      imageDataUrl: null, imageWidth: null, imageHeight: null, isFavorite: row.isFavorite,
-      isLocked: row.isLocked, createdAt: row.createdAt, byteSize: row.textPreview.length,
-      copiedFromApp: row.copiedFromApp, copiedFromAppIcon: row.copiedFromAppIcon,
+      id: row.id,
+      sourceId: null,
+      contentType: row.contentType,
+      textPreview: row.textPreview,
+      fullText: hidden ? null : (fake.fullTexts?.[id] ?? row.textPreview),
+      richTextHtml: null,
+      imageDataUrl: null,
+      imageWidth: null,
+      imageHeight: null,
+      isFavorite: row.isFavorite,
+      isLocked: row.isLocked,
+      createdAt: row.createdAt,
+      byteSize: row.textPreview.length,
+      copiedFromApp: row.copiedFromApp,
+      copiedFromAppIcon: row.copiedFromAppIcon,
     };
   };
   window.__fake = fake;

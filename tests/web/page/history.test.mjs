@@ -2,7 +2,16 @@
 // type filter and screenshots, against the built page in Chromium with a fake backend.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendReplies, callsOf, clip, runFramesUntil, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
+import {
+  backendReplies,
+  callsOf,
+  clip,
+  runFramesUntil,
+  saveScreenshot,
+  settle,
+  startBrowser,
+  waitUntil,
+} from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -96,7 +105,8 @@ describe('list counts and empty texts', () => {
     await page.selectOption('.clip-type-filter', 'image');
     await waitUntil(
       page,
-      () => document.querySelector('.list-panel .empty-text')?.textContent === 'No clips match the current type filter.',
+      () =>
+        document.querySelector('.list-panel .empty-text')?.textContent === 'No clips match the current type filter.',
       null,
       'filter text',
     );
@@ -130,11 +140,26 @@ describe('keyboard', () => {
     const page = await openHistory();
     assert.equal(await selectedRowId(page), 1);
     await page.keyboard.press('ArrowUp');
-    await waitUntil(page, () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '3', null, 'last');
+    await waitUntil(
+      page,
+      () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '3',
+      null,
+      'last',
+    );
     await page.keyboard.press('ArrowDown');
-    await waitUntil(page, () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '1', null, 'first');
+    await waitUntil(
+      page,
+      () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '1',
+      null,
+      'first',
+    );
     await page.keyboard.press('ArrowDown');
-    await waitUntil(page, () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '2', null, 'second');
+    await waitUntil(
+      page,
+      () => document.querySelector('[data-clip-row][aria-selected="true"]')?.dataset.clipRow === '2',
+      null,
+      'second',
+    );
     assert.equal(await text(page, '.footer-left'), 'Selected 2 of 3');
     await page.close();
   });
@@ -184,6 +209,71 @@ describe('keyboard', () => {
     await page.close();
   });
 
+  const focusCases = [
+    { focus: 'the search box', leaveSearch: false, keyBeforeEvent: true },
+    { focus: 'the search box', leaveSearch: false, keyBeforeEvent: false },
+    { focus: 'a clicked row', leaveSearch: true, keyBeforeEvent: true },
+    { focus: 'a clicked row', leaveSearch: true, keyBeforeEvent: false },
+  ];
+  for (const { focus, leaveSearch, keyBeforeEvent } of focusCases) {
+    const order = keyBeforeEvent ? 'before' : 'after';
+    test(`hidden and shown again from ${focus}, every key typed ${order} the show event reaches the search box`, async () => {
+      const page = await openHistory();
+      if (leaveSearch) {
+        await page.click('[data-clip-row="2"] .preview-cell');
+        assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+      }
+      await page.evaluate(() => window.__fake.emit('window-visibility-changed', false));
+      await settle(page);
+      if (keyBeforeEvent) await page.keyboard.type('f');
+      await page.evaluate(() => window.__fake.emit('window-visibility-changed', true));
+      await settle(page);
+      await page.keyboard.type(keyBeforeEvent ? 'ocus' : 'focus');
+      await settle(page);
+      assert.equal(await page.inputValue('.search-input'), 'focus');
+      assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('search-input')), true);
+      await page.close();
+    });
+  }
+
+  const focusedButtons = [
+    {
+      name: 'Refresh History reached by Tab',
+      reach: async (page) => {
+        await page.keyboard.press('Tab');
+        await page.keyboard.press('Tab');
+      },
+      label: 'Refresh History',
+      command: 'refresh_windows_history',
+    },
+    {
+      name: "a row's star",
+      reach: (page) => page.focus('[data-clip-row="2"] .star'),
+      label: '☆',
+      command: 'set_favorite',
+    },
+  ];
+  for (const { name, reach, label, command } of focusedButtons) {
+    test(`Enter and Shift+Enter on ${name} do only what the button does`, async () => {
+      const page = await openHistory();
+      await page.evaluate(() => {
+        window.__fake.replies.refresh_windows_history = {
+          importedCount: 0,
+          historyStatus: 'Nothing to import.',
+          totalClips: 3,
+        };
+      });
+      await reach(page);
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), label);
+      await page.keyboard.press('Enter');
+      await waitUntil(page, (name) => window.__fake.callsOf(name).length === 1, command, command);
+      await page.keyboard.press('Shift+Enter');
+      await settle(page);
+      assert.equal((await callsOf(page, 'paste_clip')).length, 0, 'nothing is pasted');
+      await page.close();
+    });
+  }
+
   test('a paste reply is shown unless it says "pasted"', async () => {
     const page = await openHistory();
     await page.evaluate(() => {
@@ -200,7 +290,12 @@ describe('row actions', () => {
   test('star shows "Clip starred." for 3.2 seconds', async () => {
     const page = await openHistory();
     await page.click('[data-clip-row="2"] .star');
-    await waitUntil(page, () => document.querySelector('.success-banner')?.textContent === 'Clip starred.', null, 'banner');
+    await waitUntil(
+      page,
+      () => document.querySelector('.success-banner')?.textContent === 'Clip starred.',
+      null,
+      'banner',
+    );
     assert.deepEqual((await lastCall(page, 'set_favorite')).args, { id: 2, isFavorite: true });
     assert.equal(await selectedRowId(page), 1, 'the star does not select the row');
     await settle(page);
@@ -223,7 +318,10 @@ describe('row actions', () => {
     };
     await openPopover();
     assert.equal(await text(page, '.delete-confirm-popover .popover-title'), 'Delete Clip');
-    assert.equal(await text(page, '.delete-confirm-popover .popover-message'), 'Delete this clip from Tavrinel history?');
+    assert.equal(
+      await text(page, '.delete-confirm-popover .popover-message'),
+      'Delete this clip from Tavrinel history?',
+    );
     const [row, popover] = await page.evaluate(() =>
       ['[data-clip-row="2"]', '.delete-confirm-popover'].map((selector) => {
         const box = document.querySelector(selector).getBoundingClientRect();
@@ -336,9 +434,12 @@ describe('toolbar and tab bar commands', () => {
   for (const { name, command, reply, act, args, banner } of cases) {
     test(name, async () => {
       const page = await openHistory();
-      await page.evaluate(([key, value]) => {
-        window.__fake.replies[key] = value;
-      }, [command, reply]);
+      await page.evaluate(
+        ([key, value]) => {
+          window.__fake.replies[key] = value;
+        },
+        [command, reply],
+      );
       const lists = (await callsOf(page, 'list_clips')).length;
       await act(page);
       await waitUntil(page, () => document.querySelector('.success-banner') !== null, null, 'banner');
@@ -354,12 +455,18 @@ describe('toolbar and tab bar commands', () => {
     const disabled = () =>
       page.evaluate(() =>
         ['Copy Selected', 'Paste Selected', '...'].map(
-          (label) => [...document.querySelectorAll('.history-toolbar button')].find((b) => b.textContent === label).disabled,
+          (label) =>
+            [...document.querySelectorAll('.history-toolbar button')].find((b) => b.textContent === label).disabled,
         ),
       );
     assert.deepEqual(await disabled(), [true, true, true]);
     await page.click('[data-clip-row="2"]');
-    await waitUntil(page, () => document.querySelector('.footer-left').textContent === 'Selected 2 of 2', null, 'selection');
+    await waitUntil(
+      page,
+      () => document.querySelector('.footer-left').textContent === 'Selected 2 of 2',
+      null,
+      'selection',
+    );
     assert.deepEqual(await disabled(), [false, false, true]);
     await page.close();
   });
@@ -367,7 +474,10 @@ describe('toolbar and tab bar commands', () => {
   test('the Standard/Compact switch sends the opposite mode and takes the reply', async () => {
     const page = await openHistory();
     await page.evaluate(() => {
-      window.__fake.replies.set_compact_mode = { ...window.__fake.replies.get_desktop_settings, compactModeEnabled: true };
+      window.__fake.replies.set_compact_mode = {
+        ...window.__fake.replies.get_desktop_settings,
+        compactModeEnabled: true,
+      };
     });
     await page.click('.mode-switch');
     await page.waitForSelector('.compact-shell');
@@ -381,7 +491,10 @@ describe('toolbar and tab bar commands', () => {
     await waitUntil(page, () => document.querySelector('.list-count').textContent === '1 shown', null, 'count');
     assert.equal(await page.evaluate(() => document.querySelector('.view-tabs').textContent.includes('(de)')), true);
     assert.deepEqual(
-      await page.evaluate(() => [localStorage.getItem('tavrinel.clipFilter'), localStorage.getItem('tavrinel.language')]),
+      await page.evaluate(() => [
+        localStorage.getItem('tavrinel.clipFilter'),
+        localStorage.getItem('tavrinel.language'),
+      ]),
       [null, null],
     );
     await page.close();
@@ -395,11 +508,27 @@ describe('screenshots', () => {
       '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect width="16" height="16" rx="3" fill="#3b82f6"/><path d="M4 8h8" stroke="#fff" stroke-width="2"/></svg>',
     ).toString('base64');
   const sample = [
-    clip(7, { textPreview: 'Meeting notes: ship the page tests before Friday', isFavorite: true, copiedFromApp: 'Notes', copiedFromAppIcon: icon }),
-    clip(6, { textPreview: 'https://example.com/docs/clipboard', contentType: 'url', createdAt: '2026-03-05 14:55:02', copiedFromApp: 'Browser', copiedFromAppIcon: icon }),
+    clip(7, {
+      textPreview: 'Meeting notes: ship the page tests before Friday',
+      isFavorite: true,
+      copiedFromApp: 'Notes',
+      copiedFromAppIcon: icon,
+    }),
+    clip(6, {
+      textPreview: 'https://example.com/docs/clipboard',
+      contentType: 'url',
+      createdAt: '2026-03-05 14:55:02',
+      copiedFromApp: 'Browser',
+      copiedFromAppIcon: icon,
+    }),
     clip(5, { textPreview: 'Image 1280 x 720', contentType: 'image', createdAt: '2026-03-05 13:40:10' }),
     clip(4, { textPreview: 'Sensitive text hidden', isLocked: true, createdAt: '2026-03-04 09:12:44' }),
-    clip(3, { textPreview: 'const answer = 42;', createdAt: '2026-03-03 18:01:00', copiedFromApp: 'Editor', copiedFromAppIcon: icon }),
+    clip(3, {
+      textPreview: 'const answer = 42;',
+      createdAt: '2026-03-03 18:01:00',
+      copiedFromApp: 'Editor',
+      copiedFromAppIcon: icon,
+    }),
   ];
   for (const mode of ['light', 'dark']) {
     test(`the History view in ${mode} mode`, async () => {

@@ -1,9 +1,9 @@
 // The list rules of the frame: type filter, kept selection and whether more rows may exist.
 import { describe, expect, it } from 'vitest';
 import { filterClips, hasMoreToLoad, isClipFilter, keepSelection } from '../../../src/app/web/src/frame/clipList';
-import type { BackendStatus, ClipListItem } from '../../../src/app/web/src/model/records';
+import type { BackendStatus, ClipListItem, ContentType } from '../../../src/app/web/src/model/records';
 
-const clip = (id: number, contentType: string, isFavorite = false): ClipListItem => ({
+const clip = (id: number, contentType: ContentType, isFavorite = false): ClipListItem => ({
   id,
   contentType,
   textPreview: `clip ${id}`,
@@ -56,6 +56,6 @@ describe('hasMoreToLoad', () => {
     ['no status yet, a full page', { status: null, clipCount: 200 }, true],
     ['no status yet, a short page', { status: null, clipCount: 12 }, false],
   ])('%s', (_name, change, expected) => {
-    expect(hasMoreToLoad({ ...base, clipCount: 0, ...change })).toBe(expected);
+    expect(hasMoreToLoad({ ...base, ...change })).toBe(expected);
   });
 });

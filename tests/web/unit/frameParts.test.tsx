@@ -17,9 +17,13 @@ describe('banners', () => {
     act(() => result.current.showSuccess('Clip starred.'));
     expect(result.current.errorText).toBe('');
     act(() => result.current.showError('disk I/O error'));
-    act(() => vi.advanceTimersByTime(3199));
+    act(() => {
+      vi.advanceTimersByTime(3199);
+    });
     expect(result.current.successText).toBe('Clip starred.');
-    act(() => vi.advanceTimersByTime(1));
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(result.current.successText).toBe('');
     expect(result.current.errorText).toBe('disk I/O error');
   });
@@ -61,10 +65,23 @@ describe('settings copies', () => {
   it('sends the 17 update keys in order, the shortcut trimmed, without compact mode', () => {
     const update = settingsUpdateFrom({ ...initialSettings(), shortcut: '  Ctrl+Alt+V ' }, null);
     expect(Object.keys(update)).toEqual([
-      'backgroundModeEnabled', 'shortcut', 'darkModeEnabled', 'themePreset', 'launchOnStartupEnabled',
-      'sensitiveClipsEnabled', 'autoLockSensitiveClips', 'masterPassword', 'windowsBiometricEnabled',
-      'clipExpiryEnabled', 'clipExpiryDays', 'clipStorageLimit', 'keepWindowOpenAfterPaste',
-      'textInsertionMode', 'appOriginTrackingEnabled', 'language', 'clipFilter',
+      'backgroundModeEnabled',
+      'shortcut',
+      'darkModeEnabled',
+      'themePreset',
+      'launchOnStartupEnabled',
+      'sensitiveClipsEnabled',
+      'autoLockSensitiveClips',
+      'masterPassword',
+      'windowsBiometricEnabled',
+      'clipExpiryEnabled',
+      'clipExpiryDays',
+      'clipStorageLimit',
+      'keepWindowOpenAfterPaste',
+      'textInsertionMode',
+      'appOriginTrackingEnabled',
+      'language',
+      'clipFilter',
     ]);
     expect(update.shortcut).toBe('Ctrl+Alt+V');
     expect(update.masterPassword).toBeNull();

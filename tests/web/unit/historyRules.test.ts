@@ -1,9 +1,6 @@
 // Pure rules of the History view: saved-time format, transforms, placements and paste replies.
 import { describe, expect, it } from 'vitest';
-import {
-  deletePopoverPosition,
-  transformMenuPosition,
-} from '../../../src/app/web/src/history/placement';
+import { deletePopoverPosition, transformMenuPosition } from '../../../src/app/web/src/history/placement';
 import { formatSavedTime } from '../../../src/app/web/src/history/savedTime';
 import { transformText } from '../../../src/app/web/src/history/textTransforms';
 import { pasteReplyToShow } from '../../../src/app/web/src/history/useHistoryActions';
@@ -48,7 +45,10 @@ describe('deletePopoverPosition', () => {
   it('is lifted to end 10 px above the bottom and never above 10 px from the top', () => {
     expect(deletePopoverPosition({ left: 20, top: 660, right: 300, height: 20 }, 1020, 680).top).toBe(538);
     expect(deletePopoverPosition({ left: 20, top: 0, right: 300, height: 20 }, 1020, 680).top).toBe(10);
-    expect(deletePopoverPosition({ left: 20, top: 0, right: 300, height: 20 }, 200, 100)).toEqual({ left: 10, top: 10 });
+    expect(deletePopoverPosition({ left: 20, top: 0, right: 300, height: 20 }, 200, 100)).toEqual({
+      left: 10,
+      top: 10,
+    });
   });
 
   it('is centred in the window without an anchor', () => {

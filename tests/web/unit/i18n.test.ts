@@ -43,7 +43,18 @@ describe('English text table', () => {
 describe('languages', () => {
   it('lists the twelve languages in order with native labels', () => {
     expect(LANGUAGE_OPTIONS.map((option) => option.code)).toEqual([
-      'en', 'de', 'am', 'fr', 'es', 'pt', 'ru', 'zh', 'ja', 'ko', 'ar', 'hi',
+      'en',
+      'de',
+      'am',
+      'fr',
+      'es',
+      'pt',
+      'ru',
+      'zh',
+      'ja',
+      'ko',
+      'ar',
+      'hi',
     ]);
     expect(LANGUAGE_OPTIONS.find((option) => option.code === 'pt')?.nativeLabel).toBe('Português (Brasil)');
   });

@@ -1,17 +1,12 @@
 // The error and success banners: a failure text stays until a later success clears it; a
 // success text goes 3,200 ms after it last changed.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { errorText } from '../host/bridge';
+import type { BannerActions, BannerTexts } from './pageContexts';
 
 export const SUCCESS_BANNER_MS = 3200;
 
-export interface Banners {
-  errorText: string;
-  successText: string;
-  showError: (error: unknown) => void;
-  showSuccess: (text: string) => void;
-  clearError: () => void;
-}
+export interface Banners extends BannerTexts, BannerActions {}
 
 export function useBanners(): Banners {
   const [error, setError] = useState('');
@@ -30,5 +25,8 @@ export function useBanners(): Banners {
   }, []);
   const clearError = useCallback(() => setError(''), []);
 
-  return { errorText: error, successText: success, showError, showSuccess, clearError };
+  return useMemo(
+    () => ({ errorText: error, successText: success, showError, showSuccess, clearError }),
+    [error, success, showError, showSuccess, clearError],
+  );
 }

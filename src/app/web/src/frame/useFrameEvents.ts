@@ -1,6 +1,7 @@
 // Subscribes to the backend's four events, the window's focus and the document's visibility
-// at mount, and asks the framework once whether the window is shown.
-import { useEffect, useRef } from 'react';
+// at mount, and asks the framework once whether the window is shown. The handlers in force at
+// each event are the latest ones given.
+import { useEffect, useEffectEvent } from 'react';
 import { listen } from '../host/bridge';
 import { BackendEvent, windowIsVisible } from '../host/framework';
 import type { ArchiveProgressEvent } from '../model/records';
@@ -16,41 +17,40 @@ export interface FrameEventHandlers {
 }
 
 export function useFrameEvents(handlers: FrameEventHandlers): void {
-  const latest = useRef(handlers);
-  latest.current = handlers;
+  const compactModeChanged = useEffectEvent(handlers.compactModeChanged);
+  const windowVisibilityChanged = useEffectEvent(handlers.windowVisibilityChanged);
+  const archiveProgress = useEffectEvent(handlers.archiveProgress);
+  const setWindowShown = useEffectEvent(handlers.setWindowShown);
+  const requestListRefresh = useEffectEvent(handlers.requestListRefresh);
 
   useEffect(() => {
     let mounted = true;
     const endings: Array<() => void> = [];
-    const subscribe = <T,>(event: string, handler: (payload: T) => void) => {
+    const subscribe = <T>(event: string, handler: (payload: T) => void) => {
       listen<T>(event, handler).then(
         (end) => (mounted ? endings.push(end) : end()),
         () => undefined,
       );
     };
-    subscribe<boolean>(BackendEvent.compactModeChanged, (enabled) => latest.current.compactModeChanged(enabled === true));
-    subscribe<boolean>(BackendEvent.windowVisibilityChanged, (shown) =>
-      latest.current.windowVisibilityChanged(shown === true),
-    );
+    subscribe<boolean>(BackendEvent.compactModeChanged, (enabled) => compactModeChanged(enabled === true));
+    subscribe<boolean>(BackendEvent.windowVisibilityChanged, (shown) => windowVisibilityChanged(shown === true));
     subscribe<unknown>(BackendEvent.clipAdded, () => {
-      if (document.visibilityState === 'visible') latest.current.requestListRefresh(CLIP_ADDED_REFRESH_MS);
+      if (document.visibilityState === 'visible') requestListRefresh(CLIP_ADDED_REFRESH_MS);
     });
-    subscribe<ArchiveProgressEvent>(BackendEvent.historyArchiveProgress, (progress) =>
-      latest.current.archiveProgress(progress),
-    );
-    subscribe<unknown>(BackendEvent.windowFocused, () => latest.current.requestListRefresh());
+    subscribe<ArchiveProgressEvent>(BackendEvent.historyArchiveProgress, (progress) => archiveProgress(progress));
+    subscribe<unknown>(BackendEvent.windowFocused, () => requestListRefresh());
 
     const onVisibility = () => {
-      if (document.visibilityState === 'visible') latest.current.requestListRefresh();
+      if (document.visibilityState === 'visible') requestListRefresh();
     };
     document.addEventListener('visibilitychange', onVisibility);
 
     windowIsVisible().then(
       (visible) => {
-        if (mounted) latest.current.setWindowShown(visible !== false);
+        if (mounted) setWindowShown(visible !== false);
       },
       () => {
-        if (mounted) latest.current.setWindowShown(true);
+        if (mounted) setWindowShown(true);
       },
     );
 

@@ -3,53 +3,46 @@
 import { useEffect } from 'react';
 import { getBackendStatus, listClips } from '../host/commands';
 import type { BackendStatus, ClipListItem } from '../model/records';
-import { keepSelection } from './clipList';
 import { dateBounds } from './dateBounds';
 
 export const REPEAT_REFRESH_MS = 15000;
 
 export interface RefreshInputs {
   limit: number;
-  deferredSearch: string;
-  windowShown: boolean;
-  refreshCounter: number;
+  search: string;
   dateFrom: string;
   dateTo: string;
+  windowShown: boolean;
+  refreshCount: number;
 }
 
-export interface RefreshOutputs {
-  setBackendStatus: (status: BackendStatus) => void;
-  setClips: (clips: ClipListItem[]) => void;
-  updateSelection: (update: (selected: number | null) => number | null) => void;
-  clearError: () => void;
-  showError: (error: unknown) => void;
-  endLoading: () => void;
+/** What a run reports; each callback must keep its identity across renders. */
+export interface RefreshReports {
+  listed: (status: BackendStatus, clips: ClipListItem[]) => void;
+  failed: (error: unknown) => void;
+  ended: () => void;
 }
 
-export function useHistoryRefresh(inputs: RefreshInputs, outputs: RefreshOutputs): void {
-  const { limit, deferredSearch, windowShown, refreshCounter, dateFrom, dateTo } = inputs;
-  const { setBackendStatus, setClips, updateSelection, clearError, showError, endLoading } = outputs;
+export function useHistoryRefresh(inputs: RefreshInputs, reports: RefreshReports): void {
+  const { limit, search, dateFrom, dateTo, windowShown, refreshCount } = inputs;
+  const { listed, failed, ended } = reports;
 
   useEffect(() => {
     let current = true;
     const fetchOnce = async () => {
       if (!windowShown || document.visibilityState === 'hidden') return;
       const bounds = dateBounds(dateFrom, dateTo);
-      const search = deferredSearch.trim();
+      const trimmed = search.trim();
       try {
         const [status, clips] = await Promise.all([
           getBackendStatus(),
-          listClips({ search: search === '' ? null : search, limit, ...bounds }),
+          listClips({ search: trimmed === '' ? null : trimmed, limit, ...bounds }),
         ]);
-        if (!current) return;
-        setBackendStatus(status);
-        setClips(clips);
-        updateSelection((selected) => keepSelection(selected, clips));
-        clearError();
+        if (current) listed(status, clips);
       } catch (error) {
-        if (current) showError(error);
+        if (current) failed(error);
       } finally {
-        if (current) endLoading();
+        if (current) ended();
       }
     };
     void fetchOnce();
@@ -58,5 +51,5 @@ export function useHistoryRefresh(inputs: RefreshInputs, outputs: RefreshOutputs
       current = false;
       window.clearInterval(timer);
     };
-  }, [limit, deferredSearch, windowShown, refreshCounter, dateFrom, dateTo]);
+  }, [limit, search, dateFrom, dateTo, windowShown, refreshCount, listed, failed, ended]);
 }

@@ -1,7 +1,15 @@
 // The clip table: one row per shown clip with its star and eye marks, type badge, preview,
 // saved time and origin icon. Rows have one fixed height and only those near the visible part
 // of the scroller are drawn, so long lists stay fast.
-import { memo, useLayoutEffect, useState, type MouseEvent, type ReactNode, type RefObject } from 'react';
+import {
+  memo,
+  useEffectEvent,
+  useLayoutEffect,
+  useState,
+  type MouseEvent,
+  type ReactNode,
+  type RefObject,
+} from 'react';
 import type { ClipListItem } from '../model/records';
 import { EyeIcon, EyeOffIcon } from './icons';
 import { formatSavedTime } from './savedTime';
@@ -90,36 +98,36 @@ const ClipRow = memo(function ClipRow({ clip, selected, showOrigin, favoriteBusy
     >
       <td className="mark-cell">
         <span className="mark-buttons">
-        <button
-          type="button"
-          className={clip.isFavorite ? 'mark-button star on' : 'mark-button star'}
-          title={clip.isFavorite ? 'Unstar clip' : 'Star clip'}
-          aria-label={clip.isFavorite ? 'Remove favorite' : 'Add favorite'}
-          disabled={favoriteBusy}
-          onPointerDown={stop}
-          onDoubleClick={stop}
-          onClick={(event) => {
-            event.stopPropagation();
-            handlers.onStar(clip);
-          }}
-        >
-          {clip.isFavorite ? '★' : '☆'}
-        </button>
-        <button
-          type="button"
-          className={clip.isLocked ? 'mark-button eye on' : 'mark-button eye'}
-          title={clip.isLocked ? 'Unlock sensitive clip' : 'Lock sensitive clip'}
-          aria-label={clip.isLocked ? 'Unlock clip' : 'Lock clip'}
-          disabled={lockBusy}
-          onPointerDown={stop}
-          onDoubleClick={stop}
-          onClick={(event) => {
-            event.stopPropagation();
-            handlers.onEye(clip);
-          }}
-        >
-          {clip.isLocked ? <EyeOffIcon /> : <EyeIcon />}
-        </button>
+          <button
+            type="button"
+            className={clip.isFavorite ? 'mark-button star on' : 'mark-button star'}
+            title={clip.isFavorite ? 'Unstar clip' : 'Star clip'}
+            aria-label={clip.isFavorite ? 'Remove favorite' : 'Add favorite'}
+            disabled={favoriteBusy}
+            onPointerDown={stop}
+            onDoubleClick={stop}
+            onClick={(event) => {
+              event.stopPropagation();
+              handlers.onStar(clip);
+            }}
+          >
+            {clip.isFavorite ? '★' : '☆'}
+          </button>
+          <button
+            type="button"
+            className={clip.isLocked ? 'mark-button eye on' : 'mark-button eye'}
+            title={clip.isLocked ? 'Unlock sensitive clip' : 'Lock sensitive clip'}
+            aria-label={clip.isLocked ? 'Unlock clip' : 'Lock clip'}
+            disabled={lockBusy}
+            onPointerDown={stop}
+            onDoubleClick={stop}
+            onClick={(event) => {
+              event.stopPropagation();
+              handlers.onEye(clip);
+            }}
+          >
+            {clip.isLocked ? <EyeOffIcon /> : <EyeIcon />}
+          </button>
         </span>
       </td>
       <td className="type-cell">
@@ -189,7 +197,8 @@ function scrollRowIntoView(scroller: HTMLDivElement, index: number): void {
   const rowTop = header + index * ROW_HEIGHT;
   const rowBottom = rowTop + ROW_HEIGHT;
   if (rowTop - header < scroller.scrollTop) scroller.scrollTop = rowTop - header;
-  else if (rowBottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = rowBottom - scroller.clientHeight;
+  else if (rowBottom > scroller.scrollTop + scroller.clientHeight)
+    scroller.scrollTop = rowBottom - scroller.clientHeight;
 }
 
 export function ClipTable(props: ClipTableProps) {
@@ -198,9 +207,10 @@ export function ClipTable(props: ClipTableProps) {
   const selectedIndex = clips.findIndex((clip) => clip.id === props.selectedId);
 
   // Only a new selection scrolls; a refresh of the list leaves the scroll position alone.
-  useLayoutEffect(() => {
+  const showSelectedRow = useEffectEvent(() => {
     if (selectedIndex >= 0 && scroller.current) scrollRowIntoView(scroller.current, selectedIndex);
-  }, [props.selectedId]);
+  });
+  useLayoutEffect(() => showSelectedRow(), [props.selectedId]);
 
   const first = Math.max(0, Math.floor(viewport.top / ROW_HEIGHT) - OVERSCAN_ROWS);
   const visibleRows = Math.ceil(viewport.height / ROW_HEIGHT) + 2 * OVERSCAN_ROWS;

@@ -2,7 +2,7 @@
 // "Clear All" and "Apply".
 import type { RefObject } from 'react';
 import { datePresetRange, type DatePreset } from '../frame/dateBounds';
-import type { Frame } from '../frame/frame';
+import { useListQuery } from '../frame/pageContexts';
 
 const PRESETS: Array<{ id: DatePreset; label: string }> = [
   { id: 'today', label: 'Today' },
@@ -12,12 +12,13 @@ const PRESETS: Array<{ id: DatePreset; label: string }> = [
 ];
 
 interface DateFilterProps {
-  frame: Frame;
   dropdownRef: RefObject<HTMLDivElement | null>;
   onClose: () => void;
 }
 
-export function DateFilterDropdown({ frame, dropdownRef, onClose }: DateFilterProps) {
+export function DateFilterDropdown({ dropdownRef, onClose }: DateFilterProps) {
+  const { query, dispatch } = useListQuery();
+  const setDates = (from: string, to: string) => dispatch({ type: 'dates', from, to });
   return (
     <div className="date-filter-dropdown" ref={dropdownRef} role="dialog" aria-label="Filter by Date">
       <div className="date-filter-head">
@@ -26,7 +27,7 @@ export function DateFilterDropdown({ frame, dropdownRef, onClose }: DateFilterPr
           type="button"
           className="link-button"
           onClick={() => {
-            frame.setDates('', '');
+            setDates('', '');
             onClose();
           }}
         >
@@ -35,15 +36,11 @@ export function DateFilterDropdown({ frame, dropdownRef, onClose }: DateFilterPr
       </div>
       <label className="date-field">
         <span>From</span>
-        <input
-          type="date"
-          value={frame.dateFrom}
-          onChange={(event) => frame.setDates(event.target.value, frame.dateTo)}
-        />
+        <input type="date" value={query.dateFrom} onChange={(event) => setDates(event.target.value, query.dateTo)} />
       </label>
       <label className="date-field">
         <span>To</span>
-        <input type="date" value={frame.dateTo} onChange={(event) => frame.setDates(frame.dateFrom, event.target.value)} />
+        <input type="date" value={query.dateTo} onChange={(event) => setDates(query.dateFrom, event.target.value)} />
       </label>
       <div className="date-presets">
         {PRESETS.map((preset) => (
@@ -53,7 +50,7 @@ export function DateFilterDropdown({ frame, dropdownRef, onClose }: DateFilterPr
             className="chip-button"
             onClick={() => {
               const range = datePresetRange(preset.id);
-              frame.setDates(range.from, range.to);
+              setDates(range.from, range.to);
             }}
           >
             {preset.label}

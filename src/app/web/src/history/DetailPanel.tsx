@@ -1,18 +1,19 @@
 // The panel beside the clip table: the loaded detail's preview text and its delete action,
 // or the empty-state text while no detail is loaded.
 import type { RefObject } from 'react';
-import type { Frame } from '../frame/frame';
+import { useClipDetail, useClipList, useTexts } from '../frame/pageContexts';
 import { TrashIcon } from './icons';
 
 interface DetailPanelProps {
-  frame: Frame;
   deleting: boolean;
   deleteButtonRef: RefObject<HTMLButtonElement | null>;
   onDelete: (id: number) => void;
 }
 
-export function DetailPanel({ frame, deleting, deleteButtonRef, onDelete }: DetailPanelProps) {
-  const { detail } = frame;
+export function DetailPanel({ deleting, deleteButtonRef, onDelete }: DetailPanelProps) {
+  const { texts } = useTexts();
+  const { detail } = useClipDetail();
+  const historyEmpty = useClipList().clips.length === 0;
   return (
     <aside className="detail-panel">
       <div className="panel-head">
@@ -33,11 +34,11 @@ export function DetailPanel({ frame, deleting, deleteButtonRef, onDelete }: Deta
               <TrashIcon />
             </button>
           </div>
-          <div className="detail-preview">{detail.isLocked ? frame.texts.lockedClipTitle : detail.textPreview}</div>
+          <div className="detail-preview">{detail.isLocked ? texts.lockedClipTitle : detail.textPreview}</div>
         </>
       ) : (
         <p className="empty-text">
-          {frame.clips.length === 0 ? frame.texts.emptyHistory : 'Select a row to inspect the full clipboard item.'}
+          {historyEmpty ? texts.emptyHistory : 'Select a row to inspect the full clipboard item.'}
         </p>
       )}
     </aside>

@@ -1,41 +1,55 @@
 // The footer under every view of the full window: a view-dependent text on the left, the
 // database path with its copy button on the right.
-import type { Frame } from '../frame/frame';
+import {
+  useAppInfo,
+  useBackendStatus,
+  useClipList,
+  useSettings,
+  useTexts,
+  useWindowState,
+} from '../frame/pageContexts';
 import { languageOption } from '../i18n/languages';
 import { CopyIcon } from './icons';
 
-function leftText(frame: Frame): string {
-  const { texts } = frame;
-  switch (frame.view) {
+function useLeftText(): string {
+  const { texts, language } = useTexts();
+  const { view } = useWindowState();
+  const { shownClips, selectedId } = useClipList();
+  const backgroundModeEnabled = useSettings().saved.backgroundModeEnabled;
+  const { version } = useAppInfo();
+  switch (view) {
     case 'history': {
-      const index = frame.shownClips.findIndex((clip) => clip.id === frame.selectedId);
-      return index < 0 ? 'No clip selected' : texts.selectedOf(index + 1, frame.shownClips.length);
+      const index = shownClips.findIndex((clip) => clip.id === selectedId);
+      return index < 0 ? 'No clip selected' : texts.selectedOf(index + 1, shownClips.length);
     }
     case 'settings':
-      return frame.savedSettings.backgroundModeEnabled ? 'Background mode is enabled' : 'Background mode is disabled';
+      return backgroundModeEnabled ? 'Background mode is enabled' : 'Background mode is disabled';
     case 'language': {
-      const option = languageOption(frame.language);
+      const option = languageOption(language);
       return option ? `${option.nativeLabel} (${option.code})` : 'English';
     }
     case 'about':
-      return frame.version === 'Loading...' ? texts.footerLoading : texts.footerAbout(frame.version);
+      return version === 'Loading...' ? texts.footerLoading : texts.footerAbout(version);
   }
 }
 
-export function Footer({ frame, onCopyPath }: { frame: Frame; onCopyPath: (path: string) => void }) {
-  const path = frame.backendStatus?.databasePath ?? '';
+export function Footer({ onCopyPath }: { onCopyPath: (path: string) => void }) {
+  const { texts } = useTexts();
+  const status = useBackendStatus();
+  const leftText = useLeftText();
+  const path = status?.databasePath ?? '';
   return (
     <footer className="footer-bar">
-      <span className="footer-left">{leftText(frame)}</span>
+      <span className="footer-left">{leftText}</span>
       <span className="footer-right">
         <span className="footer-path" title={path || undefined}>
-          {frame.backendStatus ? path : frame.texts.resolvingDb}
+          {status ? path : texts.resolvingDb}
         </span>
         <button
           type="button"
           className="icon-button"
-          title={frame.texts.copyDbPath}
-          aria-label={frame.texts.copyDbPath}
+          title={texts.copyDbPath}
+          aria-label={texts.copyDbPath}
           disabled={path === ''}
           onClick={() => onCopyPath(path)}
         >

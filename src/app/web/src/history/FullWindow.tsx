@@ -1,40 +1,42 @@
 // The full window (root "app-shell"): header with status pills, tab bar, the current view and
 // the footer.
-import type { Frame, ViewId } from '../frame/frame';
+import { useState } from 'react';
+import { useBackendStatus, useSettings, useTexts, useWindowState, type ViewId } from '../frame/pageContexts';
 import { Footer } from './Footer';
 import { HistoryView } from './HistoryView';
 import { GlobeIcon, YellowHeartIcon } from './icons';
 import { useWindowActions } from './useWindowActions';
-import { useState } from 'react';
 
 interface FullWindowProps {
-  frame: Frame;
   onContextMenu: (event: { preventDefault: () => void }) => void;
 }
 
-function HeaderPills({ frame }: { frame: Frame }) {
-  const status = frame.backendStatus;
+function HeaderPills() {
+  const status = useBackendStatus();
+  const settings = useSettings();
   return (
     <div className="headline-stats">
       <span className="pill">{status ? `${status.totalClips} clips` : 'Loading...'}</span>
       <span className="pill">{status ? `${status.importedHistoryItems} imported` : 'Waiting...'}</span>
-      <span className="pill">{frame.settingsLoaded ? frame.savedSettings.shortcut : 'Shortcut...'}</span>
+      <span className="pill">{settings.loaded ? settings.saved.shortcut : 'Shortcut...'}</span>
     </div>
   );
 }
 
-export function FullWindow({ frame, onContextMenu }: FullWindowProps) {
-  const { texts } = frame;
-  const windowActions = useWindowActions(frame);
+export function FullWindow({ onContextMenu }: FullWindowProps) {
+  const { texts, language } = useTexts();
+  const { view, setView } = useWindowState();
+  const compactModeEnabled = useSettings().saved.compactModeEnabled;
+  const windowActions = useWindowActions();
   const [supportOpen, setSupportOpen] = useState(false);
 
   const tab = (id: ViewId, label: string) => (
     <button
       type="button"
       role="tab"
-      aria-selected={frame.view === id}
-      className={frame.view === id ? 'view-tab active' : 'view-tab'}
-      onClick={() => frame.setView(id)}
+      aria-selected={view === id}
+      className={view === id ? 'view-tab active' : 'view-tab'}
+      onClick={() => setView(id)}
     >
       {label}
     </button>
@@ -42,7 +44,7 @@ export function FullWindow({ frame, onContextMenu }: FullWindowProps) {
 
   const switchLabel = windowActions.switchingMode
     ? texts.switchingMode
-    : frame.savedSettings.compactModeEnabled
+    : compactModeEnabled
       ? texts.switchToStandard
       : texts.switchToCompact;
 
@@ -50,7 +52,7 @@ export function FullWindow({ frame, onContextMenu }: FullWindowProps) {
     <div className="app-shell" onContextMenu={onContextMenu}>
       <header className="app-header">
         <h1 className="app-title">Tavrinel</h1>
-        <HeaderPills frame={frame} />
+        <HeaderPills />
       </header>
       <nav className="view-tabs" role="tablist" aria-label="Tavrinel views">
         {tab('history', texts.tabHistory)}
@@ -59,12 +61,12 @@ export function FullWindow({ frame, onContextMenu }: FullWindowProps) {
         <button
           type="button"
           role="tab"
-          aria-selected={frame.view === 'language'}
-          className={frame.view === 'language' ? 'view-tab active' : 'view-tab'}
-          title={`${texts.settingsLanguage} (${frame.language.toUpperCase()})`}
-          onClick={() => frame.setView('language')}
+          aria-selected={view === 'language'}
+          className={view === 'language' ? 'view-tab active' : 'view-tab'}
+          title={`${texts.settingsLanguage} (${language.toUpperCase()})`}
+          onClick={() => setView('language')}
         >
-          <GlobeIcon /> {texts.settingsLanguage} ({frame.language.toLowerCase()})
+          <GlobeIcon /> {texts.settingsLanguage} ({language.toLowerCase()})
         </button>
         <button
           type="button"
@@ -85,13 +87,13 @@ export function FullWindow({ frame, onContextMenu }: FullWindowProps) {
         </button>
       </nav>
       <main className="view-area">
-        {frame.view === 'history' ? (
-          <HistoryView frame={frame} />
+        {view === 'history' ? (
+          <HistoryView />
         ) : (
-          <section className={`${frame.view}-view view-placeholder`} aria-label={frame.view} />
+          <section className={`${view}-view view-placeholder`} aria-label={view} />
         )}
       </main>
-      <Footer frame={frame} onCopyPath={(path) => void windowActions.copyDatabasePath(path)} />
+      <Footer onCopyPath={(path) => void windowActions.copyDatabasePath(path)} />
     </div>
   );
 }

@@ -1,8 +1,17 @@
 // The History view of the full window: toolbar, list panel with the clip table, the detail
 // panel, the key handler, the delete popover and the transform menu.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState } from 'react';
 import { isClipFilter } from '../frame/clipList';
-import type { Frame } from '../frame/frame';
+import {
+  useBackendStatus,
+  useBannerTexts,
+  useClipList,
+  useListQuery,
+  useSettings,
+  useTexts,
+  useWindowState,
+} from '../frame/pageContexts';
+import type { TextTable } from '../i18n/textKeys';
 import type { ClipListItem } from '../model/records';
 import { ClipTable, type RowHandlers } from './ClipTable';
 import { DeletePopover, type DeleteConfirmTarget } from './DeletePopover';
@@ -12,11 +21,12 @@ import { deletePopoverPosition, transformMenuPosition } from './placement';
 import { Toolbar } from './Toolbar';
 import { TransformMenu } from './TransformMenu';
 import { useHistoryActions } from './useHistoryActions';
+import { useResetOnChange } from './useResetOnChange';
 
-const FILTER_OPTIONS = (frame: Frame) => [
-  { value: 'all', label: frame.texts.filterAll },
-  { value: 'notFavorites', label: frame.texts.filterNonFav },
-  { value: 'favorites', label: frame.texts.filterFav },
+const filterOptions = (texts: TextTable) => [
+  { value: 'all', label: texts.filterAll },
+  { value: 'notFavorites', label: texts.filterNonFav },
+  { value: 'favorites', label: texts.filterFav },
   { value: 'url', label: 'URL' },
   { value: 'text', label: 'TXT' },
   { value: 'image', label: 'IMG' },
@@ -28,8 +38,14 @@ interface TransformMenuState {
   top: number;
 }
 
-export function HistoryView({ frame }: { frame: Frame }) {
-  const { texts } = frame;
+export function HistoryView() {
+  const { texts } = useTexts();
+  const { shown: windowShown } = useWindowState();
+  const { query } = useListQuery();
+  const { shownClips, selectedId, selectClip, initialLoading } = useClipList();
+  const status = useBackendStatus();
+  const { errorText } = useBannerTexts();
+  const showOrigin = useSettings().saved.appOriginTrackingEnabled;
   const [selectionMode, setSelectionMode] = useState(false);
   const [pasteOptionsOpen, setPasteOptionsOpen] = useState(false);
   const [deleteTarget, setDeleteTarget] = useState<DeleteConfirmTarget | null>(null);
@@ -38,82 +54,81 @@ export function HistoryView({ frame }: { frame: Frame }) {
   const deleteButton = useRef<HTMLButtonElement>(null);
   const tableArea = useRef<HTMLDivElement>(null);
 
-  const actions = useHistoryActions(frame, () => setPasteOptionsOpen(false));
+  const closePasteOptions = useCallback(() => setPasteOptionsOpen(false), []);
+  const actions = useHistoryActions(closePasteOptions);
+  const { paste, toggleFavorite, lockClip } = actions;
   const selectedRow = useMemo(
-    () => frame.shownClips.find((clip) => clip.id === frame.selectedId) ?? null,
-    [frame.shownClips, frame.selectedId],
+    () => shownClips.find((clip) => clip.id === selectedId) ?? null,
+    [shownClips, selectedId],
   );
   const endSelectionMode = useCallback(() => setSelectionMode(false), []);
 
   // Floating parts close when the selection changes or the window is hidden.
-  useEffect(() => {
+  useResetOnChange(selectedId, () => {
     setPasteOptionsOpen(false);
     setDeleteTarget(null);
-  }, [frame.selectedId]);
-  useEffect(() => {
-    if (!frame.windowShown) setDeleteTarget(null);
-  }, [frame.windowShown]);
+  });
+  useResetOnChange(windowShown, (shown) => {
+    if (!shown) setDeleteTarget(null);
+  });
 
-  const latest = useRef({ frame, actions, selectionMode, selectedRow });
-  latest.current = { frame, actions, selectionMode, selectedRow };
-
+  const keyPressed = useEffectEvent((event: KeyboardEvent) => {
+    const action = decideKeyAction(event, {
+      view: 'history',
+      selectionMode,
+      shownClips,
+      selectedId,
+      compact: false,
+      emojiKeyboardOpen: false,
+      previewOverlayOpen: false,
+      focus: focusKindOf(document.activeElement),
+    });
+    if (!action) return;
+    event.preventDefault();
+    switch (action.kind) {
+      case 'select':
+        selectClip(action.id);
+        break;
+      case 'paste':
+        void paste(action.id, action.plainTextOnly);
+        break;
+      case 'unlock':
+        setUnlockClipId(action.id);
+        break;
+      default:
+        break;
+    }
+  });
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const current = latest.current;
-      const action = decideKeyAction(event, {
-        view: current.frame.view,
-        selectionMode: current.selectionMode,
-        shownClips: current.frame.shownClips,
-        selectedId: current.frame.selectedId,
-        compact: false,
-        emojiKeyboardOpen: false,
-        previewOverlayOpen: false,
-        focus: focusKindOf(document.activeElement),
-      });
-      if (!action) return;
-      event.preventDefault();
-      switch (action.kind) {
-        case 'select':
-          current.frame.selectClip(action.id);
-          break;
-        case 'paste':
-          void current.actions.paste(action.id, action.plainTextOnly);
-          break;
-        case 'unlock':
-          setUnlockClipId(action.id);
-          break;
-        default:
-          break;
-      }
-    };
+    const onKey = (event: KeyboardEvent) => keyPressed(event);
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
   const handlers: RowHandlers = useMemo(
     () => ({
-      onSelect: (clip) => latest.current.frame.selectClip(clip.id),
+      onSelect: (clip) => selectClip(clip.id),
       onDoubleClick: (clip) => {
-        if (latest.current.selectionMode) return;
+        if (selectionMode) return;
         if (clip.isLocked) setUnlockClipId(clip.id);
-        else void latest.current.actions.paste(clip.id, false);
+        else void paste(clip.id, false);
       },
       onContextMenu: (clip, x, y) => {
-        if (latest.current.selectionMode || clip.isLocked || clip.contentType === 'image') return;
-        latest.current.frame.selectClip(clip.id);
+        if (selectionMode || clip.isLocked || clip.contentType === 'image') return;
+        selectClip(clip.id);
         setTransformMenu({ clipId: clip.id, ...transformMenuPosition(x, y, window.innerWidth, window.innerHeight) });
       },
-      onStar: (clip) => void latest.current.actions.toggleFavorite(clip),
+      onStar: (clip) => void toggleFavorite(clip),
       onEye: (clip) => {
         if (clip.isLocked) {
-          latest.current.frame.selectClip(clip.id);
+          selectClip(clip.id);
           setUnlockClipId(clip.id);
         } else {
-          void latest.current.actions.lockClip(clip.id);
+          void lockClip(clip.id);
         }
       },
     }),
-    [],
+    [selectionMode, selectClip, paste, toggleFavorite, lockClip],
   );
 
   const openSingleDelete = (id: number) => {
@@ -140,16 +155,15 @@ export function HistoryView({ frame }: { frame: Frame }) {
     if (target && target.kind === 'single') void actions.deleteOne(target.clipIds[0]);
   };
 
-  const showCount = frame.searchText.trim() === '' && frame.typeFilter === 'all' && frame.backendStatus !== null;
+  const showCount = query.searchText.trim() === '' && query.typeFilter === 'all' && status !== null;
   const countText = showCount
-    ? texts.shownOf(frame.shownClips.length, frame.backendStatus?.totalClips ?? 0)
-    : texts.shownCount(frame.shownClips.length);
-  const showUnderTable = !frame.initialLoading && frame.errorText === '';
+    ? texts.shownOf(shownClips.length, status?.totalClips ?? 0)
+    : texts.shownCount(shownClips.length);
+  const showUnderTable = !initialLoading && errorText === '';
 
   return (
     <div className="history-view">
       <Toolbar
-        frame={frame}
         actions={actions}
         selectionMode={selectionMode}
         endSelectionMode={endSelectionMode}
@@ -168,14 +182,14 @@ export function HistoryView({ frame }: { frame: Frame }) {
               <select
                 id="clip-type-filter"
                 className="clip-type-filter"
-                value={frame.typeFilter}
+                value={query.typeFilter}
                 onChange={(event) => {
                   if (!isClipFilter(event.target.value)) return;
                   setSelectionMode(false);
                   actions.changeTypeFilter(event.target.value);
                 }}
               >
-                {FILTER_OPTIONS(frame).map((option) => (
+                {filterOptions(texts).map((option) => (
                   <option key={option.value} value={option.value}>
                     {option.label}
                   </option>
@@ -186,23 +200,18 @@ export function HistoryView({ frame }: { frame: Frame }) {
           </div>
           <ClipTable
             scroller={tableArea}
-            clips={frame.shownClips}
-            selectedId={frame.selectedId}
+            clips={shownClips}
+            selectedId={selectedId}
             selectionMode={selectionMode}
-            showOrigin={frame.savedSettings.appOriginTrackingEnabled}
+            showOrigin={showOrigin}
             favoriteBusyId={actions.busy.favoriteId}
             lockBusyId={actions.busy.lockId}
             handlers={handlers}
           >
-            {showUnderTable && <UnderTable frame={frame} />}
+            {showUnderTable && <UnderTable />}
           </ClipTable>
         </section>
-        <DetailPanel
-          frame={frame}
-          deleting={actions.busy.deleting}
-          deleteButtonRef={deleteButton}
-          onDelete={openSingleDelete}
-        />
+        <DetailPanel deleting={actions.busy.deleting} deleteButtonRef={deleteButton} onDelete={openSingleDelete} />
       </div>
       {deleteTarget && (
         <DeletePopover
@@ -224,14 +233,17 @@ export function HistoryView({ frame }: { frame: Frame }) {
   );
 }
 
-function UnderTable({ frame }: { frame: Frame }) {
-  const emptyText = emptyListText(frame.clips, frame.shownClips, frame.searchText);
+function UnderTable() {
+  const { texts } = useTexts();
+  const { searchText } = useListQuery().query;
+  const { clips, shownClips, moreToLoad, loadingMore, loadMore } = useClipList();
+  const emptyText = emptyListText(clips, shownClips, searchText);
   return (
     <>
       {emptyText && <p className="empty-text">{emptyText}</p>}
-      {(frame.moreToLoad || frame.loadingMore) && (
-        <button type="button" className="load-more" disabled={frame.loadingMore} onClick={frame.loadMore}>
-          {frame.loadingMore ? frame.texts.loadingMore : frame.texts.loadMore(200)}
+      {(moreToLoad || loadingMore) && (
+        <button type="button" className="load-more" disabled={loadingMore} onClick={loadMore}>
+          {loadingMore ? texts.loadingMore : texts.loadMore(200)}
         </button>
       )}
     </>

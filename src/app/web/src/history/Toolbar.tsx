@@ -1,7 +1,7 @@
 // The History toolbar: search with its clear and date buttons, Refresh History, Copy Selected,
 // Paste Selected and the "More paste options" popover.
 import { useEffect, useRef, useState } from 'react';
-import type { Frame } from '../frame/frame';
+import { useListQuery, useTexts, useWindowState } from '../frame/pageContexts';
 import type { ClipListItem } from '../model/records';
 import { DateFilterDropdown } from './DateFilter';
 import { CalendarIcon, SearchIcon } from './icons';
@@ -9,7 +9,6 @@ import type { HistoryActions } from './useHistoryActions';
 import { useDismiss } from './useDismiss';
 
 interface ToolbarProps {
-  frame: Frame;
   actions: HistoryActions;
   selectionMode: boolean;
   endSelectionMode: () => void;
@@ -19,8 +18,10 @@ interface ToolbarProps {
 }
 
 export function Toolbar(props: ToolbarProps) {
-  const { frame, actions, selectionMode, selectedRow, pasteOptionsOpen, setPasteOptionsOpen } = props;
-  const { texts } = frame;
+  const { actions, selectionMode, selectedRow, pasteOptionsOpen, setPasteOptionsOpen } = props;
+  const { texts } = useTexts();
+  const { query, dispatch } = useListQuery();
+  const { shown: windowShown } = useWindowState();
   const { busy } = actions;
   const searchInput = useRef<HTMLInputElement>(null);
   const searchBox = useRef<HTMLDivElement>(null);
@@ -29,7 +30,9 @@ export function Toolbar(props: ToolbarProps) {
   const morePopover = useRef<HTMLDivElement>(null);
   const [dateOpen, setDateOpen] = useState(false);
 
-  useEffect(() => searchInput.current?.focus(), []);
+  // The search box has the focus at start and whenever the window is hidden or shown again, so
+  // that the first key typed after the window comes back goes into it.
+  useEffect(() => searchInput.current?.focus(), [windowShown]);
   useDismiss(dateOpen, [searchBox, dropdown], () => setDateOpen(false), { escape: true, event: 'mousedown' });
   useDismiss(pasteOptionsOpen, [moreButton, morePopover], () => setPasteOptionsOpen(false), { escape: false });
 
@@ -37,7 +40,8 @@ export function Toolbar(props: ToolbarProps) {
   const transferDisabled = selectionMode || !selectedRow || transferring || selectedRow.isLocked;
   const plainDisabled =
     selectionMode || transferring || !selectedRow || selectedRow.isLocked || selectedRow.contentType === 'image';
-  const datesSet = frame.dateFrom !== '' || frame.dateTo !== '';
+  const datesSet = query.dateFrom !== '' || query.dateTo !== '';
+  const setSearchText = (text: string) => dispatch({ type: 'search', text });
 
   return (
     <div className="history-toolbar">
@@ -50,20 +54,20 @@ export function Toolbar(props: ToolbarProps) {
           data-history-search="true"
           placeholder={texts.searchPlaceholder}
           spellCheck={false}
-          value={frame.searchText}
+          value={query.searchText}
           onChange={(event) => {
             props.endSelectionMode();
-            frame.setSearchText(event.target.value);
+            setSearchText(event.target.value);
           }}
         />
-        {frame.searchText !== '' && (
+        {query.searchText !== '' && (
           <button
             type="button"
             className="search-clear"
             title="Clear search"
             aria-label="Clear search"
             onClick={() => {
-              frame.setSearchText('');
+              setSearchText('');
               props.endSelectionMode();
               searchInput.current?.focus();
             }}
@@ -82,7 +86,7 @@ export function Toolbar(props: ToolbarProps) {
           <CalendarIcon />
           {datesSet && <span className="date-dot" />}
         </button>
-        {dateOpen && <DateFilterDropdown frame={frame} dropdownRef={dropdown} onClose={() => setDateOpen(false)} />}
+        {dateOpen && <DateFilterDropdown dropdownRef={dropdown} onClose={() => setDateOpen(false)} />}
       </div>
       <button
         type="button"

@@ -2,7 +2,8 @@
 // the caller performs the action and suppresses the key's default when one is returned.
 import type { ClipListItem } from '../model/records';
 
-export type FocusKind = 'none' | 'search' | 'field' | 'select';
+/** What has the focus: the search box, another field, a select box, a control that Enter activates. */
+export type FocusKind = 'none' | 'search' | 'field' | 'select' | 'control';
 
 export interface KeyPress {
   key: string;
@@ -36,6 +37,8 @@ export function decideKeyAction(press: KeyPress, context: KeyContext): KeyAction
   const rows = context.shownClips;
   if (context.view !== 'history' || context.selectionMode || rows.length === 0) return null;
   if (press.altKey || press.metaKey || context.focus === 'field') return null;
+  // Enter belongs to the focused control, with or without Shift.
+  if (press.key === 'Enter' && context.focus === 'control') return null;
 
   const hasSelection = context.selectedId !== null;
   const shiftEnter = press.key === 'Enter' && press.shiftKey && !press.ctrlKey;
@@ -74,11 +77,25 @@ export function decideKeyAction(press: KeyPress, context: KeyContext): KeyAction
   return null;
 }
 
-/** Classifies the focused element: the search box, any other editable field, a select box. */
+const ENTER_INPUT_TYPES = new Set(['button', 'submit', 'reset', 'image']);
+const ENTER_ROLES = new Set(['button', 'link', 'menuitem', 'menuitemcheckbox', 'menuitemradio', 'tab']);
+
+/** Whether Enter activates the element: a button, a link, a summary, or one in such a role. */
+function isEnterControl(element: Element): boolean {
+  if (element instanceof HTMLButtonElement || element.tagName === 'SUMMARY') return true;
+  if (element instanceof HTMLInputElement) return ENTER_INPUT_TYPES.has(element.type);
+  if ((element instanceof HTMLAnchorElement || element instanceof HTMLAreaElement) && element.hasAttribute('href')) {
+    return true;
+  }
+  return ENTER_ROLES.has(element.getAttribute('role') ?? '');
+}
+
+/** Classifies the focused element: the search box, any other editable field, a select box, a control. */
 export function focusKindOf(element: Element | null): FocusKind {
   if (!element || element === document.body) return 'none';
   if (element instanceof HTMLElement && element.dataset.historySearch === 'true') return 'search';
   if (element instanceof HTMLSelectElement) return 'select';
+  if (isEnterControl(element)) return 'control';
   if (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement) return 'field';
   if (element instanceof HTMLElement && element.isContentEditable) return 'field';
   return 'none';

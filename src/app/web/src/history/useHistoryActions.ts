@@ -1,5 +1,6 @@
-// The History view's commands with their busy markers, banners and follow-up list refreshes.
-import { useRef, useState } from 'react';
+// The History view's commands with their busy marks, banners and follow-up list refreshes.
+// The row commands (paste, star, lock) keep their identity while the settings they read stay.
+import { useCallback, useRef } from 'react';
 import {
   activateClip,
   copyTextValue,
@@ -12,9 +13,10 @@ import {
   updateDesktopSettings,
 } from '../host/commands';
 import type { ClipFilter } from '../frame/clipList';
-import type { Frame } from '../frame/frame';
+import { useBannerActions, useClipDetail, useClipList, useListQuery, useSettings } from '../frame/pageContexts';
 import { settingsUpdateFrom } from '../frame/settingsCopy';
 import { StorageKey, writeStored } from '../frame/storage';
+import { useBusyRunner } from '../frame/useBusyRunner';
 import type { ClipListItem } from '../model/records';
 import { TRANSFORM_NAMES, transformText, type TransformId } from './textTransforms';
 
@@ -41,135 +43,110 @@ export function pasteReplyToShow(reply: string): string | null {
   return /pasted/i.test(reply) ? null : reply;
 }
 
-export function useHistoryActions(frame: Frame, onPasted: () => void) {
-  const [busy, setBusy] = useState<HistoryBusy>(IDLE);
+/** `onPasted` runs after every successful paste and must keep its identity. */
+export function useHistoryActions(onPasted: () => void) {
+  const { busy, run } = useBusyRunner(IDLE);
+  const { showError, showSuccess, clearError } = useBannerActions();
+  const { requestListRefresh, dispatch } = useListQuery();
+  const { selectedId, selectClip } = useClipList();
+  const { detail, clearDetail } = useClipDetail();
+  const { saved, form, setForm, takeReply } = useSettings();
+  const keepWindowOpen = saved.keepWindowOpenAfterPaste;
+  // Copy and paste both write the clipboard: one of them at a time.
   const transferRunning = useRef(false);
-  const mark = (change: Partial<HistoryBusy>) => setBusy((current) => ({ ...current, ...change }));
 
-  const refreshHistory = async () => {
-    mark({ refreshing: true });
-    try {
-      const reply = await refreshWindowsHistory();
-      frame.showSuccess(reply.historyStatus);
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    } finally {
-      mark({ refreshing: false });
-    }
-  };
-
-  const copyClip = async (id: number) => {
-    if (transferRunning.current) return;
-    transferRunning.current = true;
-    mark({ copying: true });
-    try {
-      frame.showSuccess(await activateClip(id));
-      frame.selectClip(id);
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    } finally {
+  const oneTransfer = useCallback(
+    async (marks: Partial<HistoryBusy>, work: () => Promise<void>) => {
+      if (transferRunning.current) return;
+      transferRunning.current = true;
+      await run(marks, work);
       transferRunning.current = false;
-      mark({ copying: false });
-    }
-  };
+    },
+    [run],
+  );
 
-  const paste = async (id: number, plainTextOnly: boolean) => {
-    if (transferRunning.current) return;
-    transferRunning.current = true;
-    mark({ pasting: true });
-    try {
-      const reply = await pasteClip(id, frame.savedSettings.keepWindowOpenAfterPaste, plainTextOnly);
-      const shown = pasteReplyToShow(reply);
-      if (shown === null) frame.clearError();
-      else frame.showSuccess(shown);
-      frame.selectClip(id);
-      onPasted();
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    } finally {
-      transferRunning.current = false;
-      mark({ pasting: false });
-    }
-  };
+  const refreshHistory = useCallback(
+    () =>
+      run({ refreshing: true }, async () => {
+        const reply = await refreshWindowsHistory();
+        showSuccess(reply.historyStatus);
+        requestListRefresh();
+      }),
+    [run, showSuccess, requestListRefresh],
+  );
 
-  const toggleFavorite = async (clip: Pick<ClipListItem, 'id' | 'isFavorite'>) => {
-    mark({ favoriteId: clip.id });
-    try {
-      await setFavorite(clip.id, !clip.isFavorite);
-      frame.showSuccess(clip.isFavorite ? 'Clip unstarred.' : 'Clip starred.');
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    } finally {
-      mark({ favoriteId: null });
-    }
-  };
+  const copyClip = useCallback(
+    (id: number) =>
+      oneTransfer({ copying: true }, async () => {
+        showSuccess(await activateClip(id));
+        selectClip(id);
+        requestListRefresh();
+      }),
+    [oneTransfer, showSuccess, selectClip, requestListRefresh],
+  );
 
-  const lockClip = async (id: number) => {
-    mark({ lockId: id });
-    try {
-      frame.showSuccess(await setClipLock(id, true, null));
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    } finally {
-      mark({ lockId: null });
-    }
-  };
+  const paste = useCallback(
+    (id: number, plainTextOnly: boolean) =>
+      oneTransfer({ pasting: true }, async () => {
+        const shown = pasteReplyToShow(await pasteClip(id, keepWindowOpen, plainTextOnly));
+        if (shown === null) clearError();
+        else showSuccess(shown);
+        selectClip(id);
+        onPasted();
+        requestListRefresh();
+      }),
+    [oneTransfer, keepWindowOpen, clearError, showSuccess, selectClip, onPasted, requestListRefresh],
+  );
 
-  const deleteOne = async (id: number) => {
-    mark({ deleting: true });
-    try {
+  const toggleFavorite = useCallback(
+    (clip: Pick<ClipListItem, 'id' | 'isFavorite'>) =>
+      run({ favoriteId: clip.id }, async () => {
+        await setFavorite(clip.id, !clip.isFavorite);
+        showSuccess(clip.isFavorite ? 'Clip unstarred.' : 'Clip starred.');
+        requestListRefresh();
+      }),
+    [run, showSuccess, requestListRefresh],
+  );
+
+  const lockClip = useCallback(
+    (id: number) =>
+      run({ lockId: id }, async () => {
+        showSuccess(await setClipLock(id, true, null));
+        requestListRefresh();
+      }),
+    [run, showSuccess, requestListRefresh],
+  );
+
+  const deleteOne = (id: number) =>
+    run({ deleting: true }, async () => {
       const reply = await deleteClip(id);
-      if (frame.selectedId === id) {
-        frame.selectClip(null);
-        frame.clearDetail();
+      if (selectedId === id) {
+        selectClip(null);
+        clearDetail();
       }
-      frame.showSuccess(reply);
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    } finally {
-      mark({ deleting: false });
-    }
-  };
+      showSuccess(reply);
+      requestListRefresh();
+    });
 
-  const transformAndCopy = async (id: number, transform: TransformId) => {
-    let text: string | null;
-    const loaded = frame.detail;
-    if (loaded && loaded.id === id && !loaded.isLocked) {
-      text = loaded.fullText ?? loaded.textPreview;
-    } else {
-      try {
-        const fresh = await getClipDetail(id);
-        text = fresh.fullText ?? fresh.textPreview;
-      } catch (error) {
-        frame.showError(error);
+  const transformAndCopy = (id: number, transform: TransformId) =>
+    run({}, async () => {
+      const loaded = detail && detail.id === id && !detail.isLocked ? detail : await getClipDetail(id);
+      const text = loaded.fullText ?? loaded.textPreview;
+      if (!text) {
+        showError('No text content found to transform.');
         return;
       }
-    }
-    if (!text) {
-      frame.showError('No text content found to transform.');
-      return;
-    }
-    try {
       await copyTextValue(transformText(transform, text));
-      frame.showSuccess(`Text transformed (${TRANSFORM_NAMES[transform]}) and copied to clipboard.`);
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    }
-  };
+      showSuccess(`Text transformed (${TRANSFORM_NAMES[transform]}) and copied to clipboard.`);
+      requestListRefresh();
+    });
 
   const changeTypeFilter = (filter: ClipFilter) => {
-    frame.setTypeFilter(filter);
+    dispatch({ type: 'typeFilter', filter });
     writeStored(StorageKey.clipFilter, filter);
-    const form = { ...frame.formSettings, clipFilter: filter };
-    frame.setFormSettings(form);
-    updateDesktopSettings(settingsUpdateFrom(form, null)).then(frame.takeSettingsReply, () => undefined);
+    const changed = { ...form, clipFilter: filter };
+    setForm(changed);
+    updateDesktopSettings(settingsUpdateFrom(changed, null)).then(takeReply, () => undefined);
   };
 
   return {

@@ -1,33 +1,38 @@
 // Actions of the full window's frame outside the History view: the Standard/Compact switch in
 // the tab bar and the footer's copy of the database path.
-import { useState } from 'react';
+import { useCallback } from 'react';
 import { copyTextValue, setCompactMode } from '../host/commands';
-import type { Frame } from '../frame/frame';
+import { useBannerActions, useListQuery, useSettings, useWindowState } from '../frame/pageContexts';
+import { useBusyRunner } from '../frame/useBusyRunner';
 
-export function useWindowActions(frame: Frame) {
-  const [switchingMode, setSwitchingMode] = useState(false);
+const IDLE = { switchingMode: false };
 
-  const switchWindowMode = async () => {
-    setSwitchingMode(true);
-    try {
-      frame.takeSettingsReply(await setCompactMode(!frame.savedSettings.compactModeEnabled));
-      frame.setView('history');
-      frame.clearError();
-    } catch (error) {
-      frame.showError(error);
-    } finally {
-      setSwitchingMode(false);
-    }
-  };
+export function useWindowActions() {
+  const { busy, run } = useBusyRunner(IDLE);
+  const { showSuccess, clearError } = useBannerActions();
+  const { requestListRefresh } = useListQuery();
+  const { saved, takeReply } = useSettings();
+  const { setView } = useWindowState();
+  const compactModeEnabled = saved.compactModeEnabled;
 
-  const copyDatabasePath = async (path: string) => {
-    try {
-      frame.showSuccess(await copyTextValue(path));
-      frame.requestListRefresh();
-    } catch (error) {
-      frame.showError(error);
-    }
-  };
+  const switchWindowMode = useCallback(
+    () =>
+      run({ switchingMode: true }, async () => {
+        takeReply(await setCompactMode(!compactModeEnabled));
+        setView('history');
+        clearError();
+      }),
+    [run, takeReply, compactModeEnabled, setView, clearError],
+  );
 
-  return { switchingMode, switchWindowMode, copyDatabasePath };
+  const copyDatabasePath = useCallback(
+    (path: string) =>
+      run({}, async () => {
+        showSuccess(await copyTextValue(path));
+        requestListRefresh();
+      }),
+    [run, showSuccess, requestListRefresh],
+  );
+
+  return { switchingMode: busy.switchingMode, switchWindowMode, copyDatabasePath };
 }

@@ -59,8 +59,7 @@ export const pasteClip = (id: number, keepWindowOpen: boolean, plainTextOnly: bo
 
 export const copyTextValue = (text: string) => invoke<string>('copy_text_value', { text });
 
-export const setFavorite = (id: number, isFavorite: boolean) =>
-  invoke<null>('set_favorite', { id, isFavorite });
+export const setFavorite = (id: number, isFavorite: boolean) => invoke<null>('set_favorite', { id, isFavorite });
 
 export const setClipLock = (id: number, isLocked: boolean, password: string | null) =>
   invoke<string>('set_clip_lock', { id, isLocked, password });
@@ -77,10 +76,8 @@ export const getDesktopSettings = () => invoke<DesktopSettingsView>('get_desktop
 export const updateDesktopSettings = (update: SettingsUpdate) =>
   invoke<DesktopSettingsView>('update_desktop_settings', { ...update });
 
-export const setCompactMode = (enabled: boolean) =>
-  invoke<DesktopSettingsView>('set_compact_mode', { enabled });
+export const setCompactMode = (enabled: boolean) => invoke<DesktopSettingsView>('set_compact_mode', { enabled });
 
 export const getSyncServerInfo = () => invoke<SyncServerInfo>('get_sync_server_info');
 
-export const checkBiometricAvailability = () =>
-  invoke<BiometricAvailabilityReply>('check_biometric_availability');
+export const checkBiometricAvailability = () => invoke<BiometricAvailabilityReply>('check_biometric_availability');

@@ -1,7 +1,8 @@
 // JSON records the backend sends to the page: list rows, clip detail, status, settings and
 // the other replies and event payloads that the frame keeps.
 
-export type ContentType = 'text' | 'url' | 'image' | string;
+export const CONTENT_TYPES = ['text', 'url', 'image'] as const;
+export type ContentType = (typeof CONTENT_TYPES)[number];
 
 export interface ClipListItem {
   id: number;
@@ -47,7 +48,8 @@ export interface HistoryRefreshReply {
   totalClips: number;
 }
 
-export type TextInsertionMode = 'clipboardPaste' | 'directTyping';
+export const TEXT_INSERTION_MODES = ['clipboardPaste', 'directTyping'] as const;
+export type TextInsertionMode = (typeof TEXT_INSERTION_MODES)[number];
 
 export interface DesktopSettingsView {
   backgroundModeEnabled: boolean;
@@ -92,7 +94,7 @@ export interface SyncServerInfo {
 }
 
 export interface ArchiveProgressEvent {
-  operation: 'export' | 'import' | string;
+  operation: 'export' | 'import';
   phase: string;
   processed: number;
   total: number;

@@ -1,0 +1,86 @@
+// Owns the History list: the clips and backend status of the last refresh, the shown clips of
+// the type filter, the selection that follows them, and the loading marks.
+import { useCallback, useDeferredValue, useMemo, useState } from 'react';
+import type { BackendStatus, ClipListItem } from '../model/records';
+import { filterClips, hasMoreToLoad, keepSelection } from './clipList';
+import type { BackendStatusState, BannerActions, ClipListState, ListQueryState } from './pageContexts';
+import { useHistoryRefresh } from './useHistoryRefresh';
+
+export function useClipListState(
+  listQuery: ListQueryState,
+  windowShown: boolean,
+  banners: BannerActions,
+): { list: ClipListState; backend: BackendStatusState } {
+  const { query, dispatch } = listQuery;
+  const { clearError, showError } = banners;
+  const deferredSearch = useDeferredValue(query.searchText);
+  const [clips, setClips] = useState<ClipListItem[]>([]);
+  const [status, setStatus] = useState<BackendStatus | null>(null);
+  const [selectedId, setSelectedId] = useState<number | null>(null);
+  const [initialLoading, setInitialLoading] = useState(true);
+  const [loadingMore, setLoadingMore] = useState(false);
+
+  const shownClips = useMemo(() => filterClips(clips, query.typeFilter), [clips, query.typeFilter]);
+
+  // Each new shown list keeps the selected clip while it is shown, else selects the first row.
+  const [selectionBasis, setSelectionBasis] = useState(shownClips);
+  if (selectionBasis !== shownClips) {
+    setSelectionBasis(shownClips);
+    setSelectedId(keepSelection(selectedId, shownClips));
+  }
+
+  const listed = useCallback(
+    (reply: BackendStatus, listedClips: ClipListItem[]) => {
+      setStatus(reply);
+      setClips(listedClips);
+      clearError();
+    },
+    [clearError],
+  );
+  const ended = useCallback(() => {
+    setInitialLoading(false);
+    setLoadingMore(false);
+  }, []);
+  useHistoryRefresh(
+    {
+      limit: query.limit,
+      search: deferredSearch,
+      dateFrom: query.dateFrom,
+      dateTo: query.dateTo,
+      windowShown,
+      refreshCount: query.refreshCount,
+    },
+    { listed, failed: showError, ended },
+  );
+
+  const loadMore = useCallback(() => {
+    setLoadingMore(true);
+    dispatch({ type: 'loadMore' });
+  }, [dispatch]);
+
+  const moreToLoad = hasMoreToLoad({
+    searchText: query.searchText,
+    dateFrom: query.dateFrom,
+    dateTo: query.dateTo,
+    filter: query.typeFilter,
+    clipCount: clips.length,
+    limit: query.limit,
+    status,
+  });
+
+  const list = useMemo(
+    () => ({
+      clips,
+      shownClips,
+      selectedId,
+      selectClip: setSelectedId,
+      initialLoading,
+      loadingMore,
+      moreToLoad,
+      loadMore,
+    }),
+    [clips, shownClips, selectedId, initialLoading, loadingMore, moreToLoad, loadMore],
+  );
+  const backend = useMemo(() => ({ status }), [status]);
+  return { list, backend };
+}
