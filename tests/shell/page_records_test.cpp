@@ -15,7 +15,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/desktop_runtime_state.h"
-#include "shell/temp_folder.h"
+#include "support/temp_folder.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
@@ -117,7 +117,7 @@ class PageRecordsTest : public ::testing::Test {
             << reply.dump(2);
     }
 
-    testing::TempFolder folder_;
+    test::TempFolder folder_;
     std::filesystem::path db_path_;
     platform::fake::FakePlatform fake_;
     platform::Platform platform_ = fake_.platform();

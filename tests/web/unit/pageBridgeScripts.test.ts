@@ -3,7 +3,7 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { JSDOM, VirtualConsole } from 'jsdom';
+import { JSDOM, VirtualConsole, type DOMWindow } from 'jsdom';
 import { describe, expect, it, vi } from 'vitest';
 
 const scriptsDir = join(dirname(fileURLToPath(import.meta.url)), '../../../src/platform/page_bridge/scripts');
@@ -19,7 +19,7 @@ interface Bridge {
 }
 
 interface Page {
-  window: Window & { eval(code: string): unknown; __tavrinelBridge?: Bridge; __posted: unknown[] };
+  window: DOMWindow & { __tavrinelBridge?: Bridge; __posted: unknown[] };
   posted: Array<{ id: number; command: string; args: unknown }>;
   bridge: Bridge;
   run(code: string): unknown;
@@ -50,7 +50,8 @@ function page(): Page {
   };
 }
 
-const settle = (p: Page, ok: boolean, valueJson: string) => p.bridge.__settle(p.posted[p.posted.length - 1].id, ok, valueJson);
+const settle = (p: Page, ok: boolean, valueJson: string) =>
+  p.bridge.__settle(p.posted[p.posted.length - 1].id, ok, valueJson);
 
 describe('the invoke bridge', () => {
   it('posts each call with a fresh id and settles it with the parsed reply or the error text', async () => {
