@@ -16,6 +16,7 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_export_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/history_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/capture_hooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/history_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/command_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/settings_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/paste_commands.cpp

@@ -34,6 +34,9 @@ const banner = document.querySelector('.error-banner');
 return banner ? banner.textContent : null;
 """
 
+DISABLED_HISTORY = ("Windows clipboard history is disabled. Turn on Clipboard history in Windows "
+                    "Settings to import older items.")
+
 SHIFT_MASK = 1
 CONTROL_MASK = 4
 ALT_MASK = 8
@@ -225,6 +228,31 @@ class SettingsCommandsTest(unittest.TestCase):
         parser.read(self.autostart_entry)
         self.assertEqual(shlex.split(parser["Desktop Entry"]["Exec"]),
                          [os.path.realpath(PROGRAM), "--autostart"])
+
+    def test_clip_and_system_commands_on_linux(self):
+        self.wait_for_settled_page()
+        status = self.invoke("get_backend_status")["value"]
+        self.assertEqual(status["listenerMode"], "Live clipboard monitor")
+        self.assertEqual(status["historyStatus"], DISABLED_HISTORY)
+        self.assertEqual(status["pollIntervalMs"], 450)
+        self.assertEqual(self.invoke("refresh_windows_history"), {"ok": True, "value": {
+            "importedCount": 0, "historyStatus": DISABLED_HISTORY, "totalClips": 0}})
+
+        copied = self.invoke("copy_text_value", {"text": " /tmp/some path "})
+        self.assertEqual(copied["value"], "Path copied to the clipboard and saved in Tavrinel.")
+        self.assertEqual(self.session.output(["xclip", "-o", "-selection", "clipboard"]),
+                         b" /tmp/some path ")
+        self.assertEqual(self.invoke("get_backend_status")["value"]["totalClips"], 1)
+
+        cleared = self.invoke("clear_clip_history")
+        self.assertEqual(cleared["value"],
+                         "Tavrinel history was cleared and the current clipboard was reset.")
+        self.assertEqual(self.invoke("get_backend_status")["value"]["totalClips"], 0)
+        self.assertEqual(self.session.output(["xclip", "-o", "-selection", "clipboard"]), b"")
+
+        self.assertEqual(self.invoke("open_emoji_panel"), {
+            "ok": False, "value": "This desktop has no emoji panel that Tavrinel can open."})
+        self.assertEqual(self.invoke("open_store_rating"), {"ok": True, "value": None})
 
     def test_the_pages_type_filter_is_saved_through_the_settings_update(self):
         self.wait_for_settled_page()

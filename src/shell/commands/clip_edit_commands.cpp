@@ -48,14 +48,16 @@ Result<Reply> clear_clip_history_body(std::reference_wrapper<platform::Platform>
     platform::Platform& p = platform.get();
     TAVRINEL_CHECK(store::clear_clip_history(state->db_path));
     truncate_log(state->db_path);
-    TAVRINEL_CHECK(capture::set_suppressed_hash(*state->suppressed_hash, std::nullopt));
 
+    // Emptied before the suppressed hash is withdrawn, so the monitor cannot store our own
+    // last write again in between.
     bool clipboard_emptied = false;
     {
         auto held = state->clipboard_lock->lock();
         if (held.ok())
             clipboard_emptied = p.clipboard.clear().ok();
     }
+    TAVRINEL_CHECK(capture::set_suppressed_hash(*state->suppressed_hash, std::nullopt));
     Result<bool> system = capture::run_on_main_thread_and_wait<bool>(
         p.app, [&p] { return history::clear_system_clipboard_history(p.system_history); });
     if (!system.ok())

@@ -24,8 +24,8 @@ Result<Reply> delete_clip_body(const std::shared_ptr<AppState>& state, std::int6
 // Reply null, also for an id without a clip.
 Result<Reply> set_favorite_body(const std::shared_ptr<AppState>& state, std::int64_t id,
                                 bool is_favorite);
-// Empties the store (ids start again at 1) and truncates its log, withdraws the suppressed
-// hash, empties the clipboard under its lock and clears the system history on the main thread.
+// Empties the store (ids start again at 1) and truncates its log, empties the clipboard under
+// its lock, withdraws the suppressed hash and clears the system history on the main thread.
 // A failed system step is a "Failed to fully clear the Windows clipboard state: {error}" line;
 // the reply, which also becomes the history status (no imported items), says what was cleared.
 Result<Reply> clear_clip_history_body(std::reference_wrapper<platform::Platform> platform,
