@@ -13,6 +13,7 @@
 #include "platform/linux/host_context_from_app.h"
 #include "platform/linux/linux_backend.h"
 #include "shell/capture_hooks.h"
+#include "shell/history_hooks.h"
 #include "shell/run.h"
 #include "shell/window/window_hooks.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     tavrinel::shell::SetupHooks hooks;
     tavrinel::shell::window::install_window_hooks(hooks);
     tavrinel::shell::install_capture_hooks(hooks);
+    tavrinel::shell::install_history_hooks(hooks);
     hooks.tray_image =
         tray_image(app::create_generated_context(app::embedded_web_assets()).default_window_icon);
 

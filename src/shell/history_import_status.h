@@ -6,15 +6,12 @@
 #include <string>
 
 #include "common/result.h"
+#include "history/system_history_import.h"
 #include "shell/app_state.h"
 
 namespace tavrinel::shell {
 
-struct HistoryImportReport {
-    std::string status_message;
-    std::uint64_t imported_count = 0;
-    bool history_available = false;
-};
+using HistoryImportReport = history::HistoryImportReport;
 
 // "Windows history import + live clipboard monitor" or "Live clipboard monitor".
 std::string listener_mode_label(bool history_available);

@@ -4,6 +4,7 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sync_server_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_sign_in.cpp
   ${CMAKE_CURRENT_LIST_DIR}/live_settings_access.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apply_desktop_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/history_import_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/setup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run.cpp
@@ -11,7 +12,11 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/commands/dispatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_read_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_write_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/clip_edit_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/clip_export_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/history_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/capture_hooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/history_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/command_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/settings_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/paste_commands.cpp
@@ -27,4 +32,4 @@ add_library(tavrinel_shell STATIC
 )
 target_include_directories(tavrinel_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_shell PUBLIC
-  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_paste tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)
+  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_paste tavrinel_protect tavrinel_history tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)

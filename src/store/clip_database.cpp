@@ -126,6 +126,8 @@ Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path)
     TAVRINEL_CHECK(connection.set_busy_timeout(kBusyTimeoutMs));
     TAVRINEL_CHECK(connection.execute("PRAGMA journal_mode = 'WAL'"));
     TAVRINEL_CHECK(connection.execute("PRAGMA synchronous = 'NORMAL'"));
+    // Removed rows are overwritten with zeros instead of staying readable in free pages.
+    TAVRINEL_CHECK(connection.execute("PRAGMA secure_delete = ON"));
     if (!existed) {
         for (const char* suffix : {"-wal", "-shm"}) {
             std::filesystem::path side = path;

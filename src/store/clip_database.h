@@ -23,7 +23,8 @@ Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
                                                  const std::filesystem::path& app_data_folder);
 
 // One connection: read-write, created when missing (then mode 0600), URI names, no SQLite
-// mutex, extended result codes, busy timeout 5000 ms, journal WAL, synchronous NORMAL.
+// mutex, extended result codes, busy timeout 5000 ms, journal WAL, synchronous NORMAL,
+// secure_delete on.
 // The connection must stay on the thread that opened it.
 Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path);
 

@@ -8,3 +8,7 @@ tavrinel_add_test(NAME platform_x11_input_test
 target_compile_definitions(platform_x11_input_test PRIVATE
   TAVRINEL_KEY_RECORDER="$<TARGET_FILE:x11_input_key_recorder>")
 add_dependencies(platform_x11_input_test x11_input_key_recorder)
+
+tavrinel_add_test(NAME platform_ibus_presence_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ibus_presence_test.cpp
+  LIBS tavrinel_linux_input)

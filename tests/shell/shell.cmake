@@ -23,3 +23,12 @@ add_dependencies(shell_paste_commands_x11_test x11_input_key_recorder)
 tavrinel_add_test(NAME shell_page_records_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/page_records_test.cpp
   LIBS tavrinel_shell tavrinel_platform_fake tavrinel_store)
+tavrinel_add_test(NAME shell_update_settings_command_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/update_settings_command_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_clip_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_settings_window_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_window_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)

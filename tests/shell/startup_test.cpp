@@ -12,6 +12,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "shell/desktop_runtime_state.h"
+#include "shell/history_hooks.h"
 #include "shell/sync_server_state.h"
 #include "store/clip_database.h"
 #include "support/temp_folder.h"
@@ -287,6 +288,31 @@ TEST_F(StartupTest, FailingHistoryImportLeavesStartUpGoingWithItsStatus) {
     EXPECT_EQ(reply["historyStatus"], "Clipboard history import failed: access was refused");
     EXPECT_EQ(reply["importedHistoryItems"], 0);
     EXPECT_EQ(reply["listenerMode"], "Live clipboard monitor");
+}
+
+TEST_F(StartupTest, TheSystemHistoryIsImportedIntoTheStoreAndItsStatus) {
+    install_history_hooks(hooks_);
+    platform::SystemHistoryItem item;
+    item.id = "item-1";
+    item.kind = platform::SystemHistoryContent::Text;
+    item.text = "copied before the start";
+    item.universal_time = 133000000000000000;
+    fake_.system_history.set_listing({platform::kHistoryStatusSuccess, {item}});
+    ASSERT_EQ(start(), 0) << stderr_;
+
+    auto status = fake_.app.invoke_and_wait("get_backend_status", "{}");
+    ASSERT_TRUE(status.ok) << status.payload;
+    auto reply = nlohmann::json::parse(status.payload);
+    EXPECT_EQ(reply["totalClips"], 1);
+    EXPECT_EQ(reply["historyStatus"], "Imported 1 item(s) from Windows clipboard history.");
+    EXPECT_EQ(reply["importedHistoryItems"], 1);
+    EXPECT_EQ(reply["listenerMode"], "Windows history import + live clipboard monitor");
+
+    // Without a system history, as on Linux: the disabled report.
+    fake_.system_history.set_listing({platform::kHistoryStatusDisabled, {}});
+    auto report = hooks_.import_system_history(platform_, data_folder_ / "tavrinel.db");
+    ASSERT_TRUE(report.ok());
+    EXPECT_FALSE(report->history_available);
 }
 
 TEST_F(StartupTest, RetentionFailuresAreOnlyLogged) {

@@ -80,6 +80,22 @@ TEST_F(ShortcutTest, FailedReleaseKeepsBothKeysAndTheOldRecord) {
     EXPECT_EQ(recorded(), "shift+alt+KeyV");
 }
 
+TEST_F(ShortcutTest, RestoringGoesBackToTheEarlierRegistration) {
+    register_default();
+    ASSERT_EQ(*registered_global_shortcut(platform_), "shift+alt+KeyV");
+    ASSERT_TRUE(register_global_shortcut(platform_, "Ctrl+Shift+K").ok());
+    ASSERT_TRUE(restore_global_shortcut(platform_, std::string("shift+alt+KeyV")).ok());
+    EXPECT_EQ(fake_.shortcuts.registered(), std::vector<platform::Hotkey>{kAltShiftV});
+    EXPECT_EQ(recorded(), "shift+alt+KeyV");
+
+    // Back to none: the recorded key is released and nothing is recorded.
+    ASSERT_TRUE(restore_global_shortcut(platform_, std::nullopt).ok());
+    EXPECT_TRUE(fake_.shortcuts.registered().empty());
+    EXPECT_EQ(recorded(), std::nullopt);
+    EXPECT_EQ(*registered_global_shortcut(platform_), std::nullopt);
+    ASSERT_TRUE(restore_global_shortcut(platform_, std::nullopt).ok());
+}
+
 TEST_F(ShortcutTest, InvalidShortcutsAreRejectedBeforeTheFacility) {
     auto empty = register_global_shortcut(platform_, "   ");
     ASSERT_FALSE(empty.ok());

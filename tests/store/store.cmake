@@ -5,3 +5,4 @@ tavrinel_add_test(NAME store_save_clip_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sa
 tavrinel_add_test(NAME store_clip_queries_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_queries_test.cpp LIBS tavrinel_store)
 tavrinel_add_test(NAME store_retention_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/retention_test.cpp LIBS tavrinel_store)
 tavrinel_add_test(NAME store_sqlite_db_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sqlite_db_test.cpp LIBS tavrinel_store)
+tavrinel_add_test(NAME store_clip_edits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_edits_test.cpp LIBS tavrinel_store)

@@ -24,6 +24,9 @@ class KeyInput {
 
     // The system's emoji panel keys (Super+Period down and up). Returns events accepted.
     virtual std::size_t send_emoji_panel_shortcut() = 0;
+
+    // Whether the desktop runs an emoji panel that send_emoji_panel_shortcut opens.
+    virtual bool has_emoji_panel() = 0;
 };
 
 }  // namespace tavrinel::platform

@@ -170,6 +170,16 @@ std::size_t FakeKeyInput::send_emoji_panel_shortcut() {
     return 4;
 }
 
+void FakeKeyInput::set_emoji_panel(bool present) {
+    std::lock_guard<std::mutex> held(mutex_);
+    emoji_panel_ = present;
+}
+
+bool FakeKeyInput::has_emoji_panel() {
+    std::lock_guard<std::mutex> held(mutex_);
+    return emoji_panel_;
+}
+
 void FakeSourceApp::set_foreground_app(ForegroundApp app) {
     std::lock_guard<std::mutex> held(mutex_);
     app_ = std::move(app);

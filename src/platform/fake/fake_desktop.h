@@ -77,14 +77,18 @@ class FakeKeyInput : public KeyInput, private Recorder {
     std::size_t paste_count() const;
     // Makes type_units accept at most this many events per call from now on.
     void limit_accepted_events(std::optional<std::size_t> limit);
+    // Whether the desktop has an emoji panel (true unless set otherwise).
+    void set_emoji_panel(bool present);
 
     std::size_t send_paste_shortcut() override;
     std::size_t type_units(std::u16string_view units) override;
     std::size_t send_alt(bool down) override;
     std::size_t send_emoji_panel_shortcut() override;
+    bool has_emoji_panel() override;
 
   private:
     mutable std::mutex mutex_;
+    bool emoji_panel_ = true;
     std::u16string typed_;
     std::vector<std::size_t> batches_;
     std::size_t pastes_ = 0;

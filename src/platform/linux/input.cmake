@@ -9,6 +9,7 @@ add_library(tavrinel_linux_input
   ${CMAKE_CURRENT_LIST_DIR}/x11_desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_desktop_monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atspi_focused_element.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ibus_presence.cpp
 )
 target_include_directories(tavrinel_linux_input PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_linux_input

@@ -28,8 +28,9 @@ Result<int> NoSystemClipboardHistory::restore_item(std::string_view) {
     return fail("The system clipboard history is not available.");
 }
 
+// The clipboard itself is emptied through the Clipboard service; there is nothing else here.
 Status NoSystemClipboardHistory::clear_clipboard() {
-    return fail("The system clipboard history is not available.");
+    return ok_status();
 }
 
 Result<std::unique_ptr<PendingConsent>> NoConsentVerifier::request_verification(std::string_view) {

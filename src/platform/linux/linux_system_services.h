@@ -9,7 +9,8 @@
 
 namespace tavrinel::platform::linux_host {
 
-// No system clipboard history here: listings report it disabled; nothing can be restored.
+// No system clipboard history here: listings report it disabled, nothing can be restored and
+// clearing it clears nothing.
 class NoSystemClipboardHistory : public SystemClipboardHistory {
   public:
     Result<SystemHistoryListing> list_items() override;

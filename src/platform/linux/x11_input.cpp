@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/linux/ibus_presence.h"
 #include "platform/linux/x11_input_keymap.h"
 #include "platform/linux/x11_input_keysym.h"
 
@@ -188,6 +189,10 @@ std::size_t X11KeyInput::send_emoji_panel_shortcut() {
     State& s = *state_;
     std::lock_guard<std::mutex> held(s.mutex);
     return s.send_chord(XK_Super_L, XK_period);
+}
+
+bool X11KeyInput::has_emoji_panel() {
+    return linux_host::ibus_daemon_running(linux_host::current_ibus_environment());
 }
 
 std::size_t X11KeyInput::send_alt(bool /*down*/) {

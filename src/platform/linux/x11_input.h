@@ -28,6 +28,8 @@ class X11KeyInput final : public KeyInput {
     std::size_t type_units(std::u16string_view units) override;
     std::size_t send_alt(bool down) override;
     std::size_t send_emoji_panel_shortcut() override;
+    // An IBus daemon serving this session, whose emoji hot key is Super+Period.
+    bool has_emoji_panel() override;
 
     // Whether some keycode still carries a character mapped for typing.
     bool has_remapped_keys();

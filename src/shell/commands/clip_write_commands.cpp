@@ -1,7 +1,11 @@
-// "activate_clip" over the capture module's clipboard writers.
+// "activate_clip" and "copy_text_value" over the capture module's clipboard writers.
 #include "shell/commands/clip_write_commands.h"
 
+#include "capture/clip_added_event.h"
 #include "capture/clip_restore.h"
+#include "common/utf8.h"
+#include "store/clip_records.h"
+#include "store/save_clip.h"
 
 namespace tavrinel::shell::commands {
 
@@ -16,6 +20,28 @@ Result<Reply> activate_clip_body(std::reference_wrapper<platform::Platform> plat
     TAVRINEL_TRY(auto reply,
                  capture::activate_clip(p.app, p.system_history, clipboard_access(p, *state), id));
     return Reply(reply);
+}
+
+Result<Reply> copy_text_value_body(std::reference_wrapper<platform::Platform> platform,
+                                   const std::shared_ptr<AppState>& state,
+                                   const std::string& text) {
+    platform::Platform& p = platform.get();
+    if (trim_unicode_whitespace(text).empty())
+        return fail(kNothingToCopyMessage);
+    // Built as the monitor builds a copied text, so its hash is the one the monitor reads back.
+    auto clip = store::build_clipboard_text_clip(text, std::nullopt);
+    if (!clip)
+        return fail(kNothingToSaveMessage);
+    TAVRINEL_CHECK(capture::set_suppressed_hash(*state->suppressed_hash, clip->content_hash));
+    Status written = capture::write_clipboard_text(clipboard_access(p, *state), text);
+    if (!written.ok()) {
+        (void)capture::set_suppressed_hash(*state->suppressed_hash, std::nullopt);
+        return std::move(written).take_error();
+    }
+    TAVRINEL_TRY(auto saved, store::save_captured_clip(state->db_path, std::move(*clip), false));
+    if (saved)
+        (void)capture::emit_clip_added(p.app, *saved);
+    return Reply(kTextCopiedMessage);
 }
 
 }  // namespace tavrinel::shell::commands

@@ -2,8 +2,11 @@
 // The bodies live in their own files beside this one.
 #include "shell/commands/command_table.h"
 
+#include "shell/commands/clip_edit_commands.h"
+#include "shell/commands/clip_export_command.h"
 #include "shell/commands/clip_read_commands.h"
 #include "shell/commands/clip_write_commands.h"
+#include "shell/commands/history_commands.h"
 #include "shell/commands/paste_commands.h"
 #include "shell/commands/settings_commands.h"
 
@@ -19,7 +22,6 @@ std::vector<Command> command_table() {
                 required("id", json::i64())),
         command("activate_clip", RunMode::Inline, activate_clip_body, app(), state(),
                 required("id", json::i64())),
-        command("get_desktop_settings", RunMode::Inline, get_desktop_settings_body, app()),
         command("paste_clip", RunMode::Inline, paste_clip_body, app(), state(),
                 required("id", json::i64()), optional("keepWindowOpen", json::boolean()),
                 optional("plainTextOnly", json::boolean())),
@@ -28,6 +30,27 @@ std::vector<Command> command_table() {
                 optional("keepWindowOpen", json::boolean())),
         command("paste_text", RunMode::Inline, paste_text_body, app(),
                 required("text", json::string())),
+        command("copy_text_value", RunMode::Inline, copy_text_value_body, app(), state(),
+                required("text", json::string())),
+        command("set_favorite", RunMode::Inline, set_favorite_body, state(),
+                required("id", json::i64()), required("isFavorite", json::boolean())),
+        command("export_clip", RunMode::Inline, export_clip_body, state(),
+                required("id", json::i64()), required("destinationPath", json::string())),
+        command("delete_clip", RunMode::Inline, delete_clip_body, state(),
+                required("id", json::i64())),
+        command("clear_clip_history", RunMode::Inline, clear_clip_history_body, app(), state()),
+        command("refresh_windows_history", RunMode::Inline, refresh_windows_history_body, app(),
+                state()),
+        command("preview_desktop_theme", RunMode::Inline, preview_desktop_theme_body, app(),
+                required("darkModeEnabled", json::boolean())),
+        command("get_desktop_settings", RunMode::Inline, get_desktop_settings_body, app()),
+        // The seventeen keys of the settings form, then currentMasterPassword (see the body).
+        command("update_desktop_settings", RunMode::Inline, update_desktop_settings_body, app(),
+                settings_update_args()),
+        command("set_compact_mode", RunMode::Inline, set_compact_mode_body, app(),
+                required("enabled", json::boolean())),
+        command("open_emoji_panel", RunMode::Inline, open_emoji_panel_body, app()),
+        command("open_store_rating", RunMode::Inline, open_store_rating_body, app()),
     };
 }
 

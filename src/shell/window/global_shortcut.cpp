@@ -75,6 +75,34 @@ Result<std::string> register_global_shortcut(platform::Platform& platform,
     return canonical;
 }
 
+Result<std::optional<std::string>> registered_global_shortcut(platform::Platform& platform) {
+    auto runtime = platform.app.states().find<DesktopRuntimeState>();
+    if (!runtime)
+        return fail("The desktop runtime state is not registered.");
+    TAVRINEL_TRY(auto recorded, runtime->registered_shortcut.lock());
+    return *recorded;
+}
+
+Status restore_global_shortcut(platform::Platform& platform,
+                               const std::optional<std::string>& previous) {
+    if (previous) {
+        TAVRINEL_TRY(std::string registered, register_global_shortcut(platform, *previous));
+        (void)registered;
+        return ok_status();
+    }
+    auto runtime = platform.app.states().find<DesktopRuntimeState>();
+    if (!runtime)
+        return fail("The desktop runtime state is not registered.");
+    TAVRINEL_TRY(auto recorded, runtime->registered_shortcut.lock());
+    if (!*recorded)
+        return ok_status();
+    auto parsed = settings::parse_shortcut(**recorded);
+    if (parsed.ok() && platform.shortcuts.is_registered(hotkey_of(*parsed)))
+        TAVRINEL_CHECK(platform.shortcuts.unregister_hotkey(hotkey_of(*parsed)));
+    *recorded = std::nullopt;
+    return ok_status();
+}
+
 void on_global_shortcut(platform::Platform& platform, const platform::Hotkey& /*hotkey*/,
                         platform::HotkeyState state) {
     if (state != platform::HotkeyState::Pressed)

@@ -1,6 +1,7 @@
 // The global shortcut: registering a new one before releasing the old, and what a press does.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/result.h"
@@ -18,6 +19,15 @@ platform::Hotkey hotkey_of(const settings::Shortcut& shortcut);
 // recorded. Errors: the validation text, the poisoned-lock text or the facility's text.
 Result<std::string> register_global_shortcut(platform::Platform& platform,
                                              const std::string& shortcut_text);
+
+// The canonical text recorded as registered now; none before the first registration.
+Result<std::optional<std::string>> registered_global_shortcut(platform::Platform& platform);
+
+// Brings the registration back to `previous` (a text registered_global_shortcut gave earlier):
+// that shortcut registered again and the newer one released, or, for none, the recorded one
+// released and nothing recorded.
+Status restore_global_shortcut(platform::Platform& platform,
+                               const std::optional<std::string>& previous);
 
 // The handler of every registered shortcut: a press toggles the compact or quick window.
 void on_global_shortcut(platform::Platform& platform, const platform::Hotkey& hotkey,

@@ -1,0 +1,23 @@
+// Body of "export_clip": one clip's stored content written to a file the user chose.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/result.h"
+#include "shell/app_state.h"
+#include "shell/commands/command.h"
+
+namespace tavrinel::shell::commands {
+
+inline constexpr const char* kUnlockBeforeSavingMessage =
+    "Unlock this sensitive clip before saving it.";
+
+// An image's stored PNG bytes, or a text's stored text as UTF-8 (no byte-order mark, no line
+// ending, no HTML), written to `destination_path` (created or replaced) after its missing
+// folders are made. A locked clip creates nothing. Reply: the path as given.
+Result<Reply> export_clip_body(const std::shared_ptr<AppState>& state, std::int64_t id,
+                               const std::string& destination_path);
+
+}  // namespace tavrinel::shell::commands
