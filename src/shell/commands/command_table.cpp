@@ -6,6 +6,7 @@
 #include "shell/commands/clip_write_commands.h"
 #include "shell/commands/paste_commands.h"
 #include "shell/commands/settings_commands.h"
+#include "shell/commands/sync_commands.h"
 
 namespace tavrinel::shell::commands {
 
@@ -28,6 +29,15 @@ std::vector<Command> command_table() {
                 optional("keepWindowOpen", json::boolean())),
         command("paste_text", RunMode::Inline, paste_text_body, app(),
                 required("text", json::string())),
+        command("start_mobile_sync_server", RunMode::Inline, start_mobile_sync_server_body,
+                sync_state(), app()),
+        command("stop_mobile_sync_server", RunMode::Inline, stop_mobile_sync_server_body,
+                sync_state()),
+        command("get_sync_server_info", RunMode::Inline, get_sync_server_info_body, sync_state()),
+        command("approve_mobile_sync_request", RunMode::Inline, approve_mobile_sync_request_body,
+                sync_state(), required("deviceId", json::string())),
+        command("reject_mobile_sync_request", RunMode::Inline, reject_mobile_sync_request_body,
+                sync_state(), required("deviceId", json::string())),
     };
 }
 
