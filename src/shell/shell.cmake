@@ -1,7 +1,6 @@
 # Start-up, managed state, the window layer (modes, compact placement, theme, shortcut, tray and
 # window events) and the command dispatcher with its commands.
 add_library(tavrinel_shell STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/sync_server_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch_at_sign_in.cpp
   ${CMAKE_CURRENT_LIST_DIR}/live_settings_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/apply_desktop_settings.cpp
@@ -20,6 +19,7 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/commands/command_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/settings_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/paste_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/sync_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/compact_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/compact_anchor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/window_focus.cpp
@@ -32,4 +32,6 @@ add_library(tavrinel_shell STATIC
 )
 target_include_directories(tavrinel_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_shell PUBLIC
-  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_paste tavrinel_protect tavrinel_history tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)
+  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_paste tavrinel_protect
+  tavrinel_history tavrinel_settings tavrinel_sync_server tavrinel_platform_api
+  nlohmann_json::nlohmann_json Threads::Threads)

@@ -9,6 +9,7 @@
 #include "shell/commands/history_commands.h"
 #include "shell/commands/paste_commands.h"
 #include "shell/commands/settings_commands.h"
+#include "shell/commands/sync_commands.h"
 
 namespace tavrinel::shell::commands {
 
@@ -51,6 +52,15 @@ std::vector<Command> command_table() {
                 required("enabled", json::boolean())),
         command("open_emoji_panel", RunMode::Inline, open_emoji_panel_body, app()),
         command("open_store_rating", RunMode::Inline, open_store_rating_body, app()),
+        command("start_mobile_sync_server", RunMode::Inline, start_mobile_sync_server_body,
+                sync_state(), app()),
+        command("stop_mobile_sync_server", RunMode::Inline, stop_mobile_sync_server_body,
+                sync_state()),
+        command("get_sync_server_info", RunMode::Inline, get_sync_server_info_body, sync_state()),
+        command("approve_mobile_sync_request", RunMode::Inline, approve_mobile_sync_request_body,
+                sync_state(), required("deviceId", json::string())),
+        command("reject_mobile_sync_request", RunMode::Inline, reject_mobile_sync_request_body,
+                sync_state(), required("deviceId", json::string())),
     };
 }
 

@@ -1,10 +1,10 @@
 // Construction of the sync server's shared state.
 // A program start always begins with the server stopped and nothing remembered.
-#include "shell/sync_server_state.h"
+#include "sync_server/sync_server_state.h"
 
-namespace tavrinel::shell {
+namespace tavrinel::sync_server {
 
-SyncServerState new_sync_server_state(SharedClipboard clipboard_lock) {
+SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock) {
     return SyncServerState{
         std::make_shared<Guarded<std::size_t>>(0),
         std::make_shared<Guarded<bool>>(false),
@@ -15,7 +15,8 @@ SyncServerState new_sync_server_state(SharedClipboard clipboard_lock) {
         std::make_shared<Guarded<std::set<std::string>>>(),
         std::make_shared<Guarded<std::set<std::string>>>(),
         std::move(clipboard_lock),
+        std::make_shared<std::atomic<std::uint64_t>>(0),
     };
 }
 
-}  // namespace tavrinel::shell
+}  // namespace tavrinel::sync_server

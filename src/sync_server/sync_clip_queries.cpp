@@ -1,0 +1,178 @@
+// Phone queries on the table `clips`: locked clips keep their placeholder preview and give no
+// text or image; full texts in the list stop at 32000 bytes.
+#include "sync_server/sync_clip_queries.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "common/utf8.h"
+#include "store/clip_database.h"
+#include "store/clip_records.h"
+#include "sync_server/sync_images.h"
+
+namespace tavrinel::sync_server {
+namespace {
+
+constexpr std::size_t kListFullTextBytes = 32000;
+
+std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+Result<std::vector<std::uint8_t>> read_raw_data(const store::sqlite::Statement& row) {
+    return row.read_blob("raw_data");
+}
+
+Result<SyncClipSummary> map_sync_clip_row(const store::sqlite::Statement& row) {
+    SyncClipSummary clip;
+    TAVRINEL_TRY(clip.id, row.read_int64("id"));
+    TAVRINEL_TRY(clip.content_type, row.read_text("content_type"));
+    TAVRINEL_TRY(clip.text_preview, row.read_text("text_preview"));
+    TAVRINEL_TRY(std::int64_t favorite, row.read_int64("is_favorite"));
+    TAVRINEL_TRY(std::int64_t locked, row.read_int64("is_locked"));
+    TAVRINEL_TRY(clip.created_at, row.read_text("created_at"));
+    TAVRINEL_TRY(std::vector<std::uint8_t> raw, read_raw_data(row));
+    clip.is_favorite = favorite != 0;
+    clip.is_locked = locked != 0;
+    if (clip.is_locked) {
+        clip.text_preview = std::string(store::locked_clip_placeholder(clip.content_type));
+    } else if (clip.content_type == store::kContentTypeImage) {
+        clip.thumbnail_data_url = thumbnail_data_url(raw);
+    } else if (raw.size() <= kListFullTextBytes) {
+        clip.full_text = utf8_lossy(as_text(raw));
+    }
+    return clip;
+}
+
+Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
+                                  const RequestClips& request) {
+    TAVRINEL_TRY(store::sqlite::Connection db, store::open_clip_database(db_path));
+    std::int64_t limit =
+        static_cast<std::int64_t>(std::clamp<std::uint64_t>(request.limit, 1, 100));
+    std::int64_t offset = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(request.offset, std::numeric_limits<std::int64_t>::max()));
+    std::optional<std::string> pattern;
+    if (request.search) {
+        std::string_view trimmed = trim_unicode_whitespace(*request.search);
+        if (!trimmed.empty())
+            pattern = "%" + std::string(trimmed) + "%";
+    }
+    ClipsResponse response;
+    {
+        TAVRINEL_TRY(store::sqlite::Statement count,
+                     db.prepare(pattern ? "SELECT COUNT(*) AS total FROM clips WHERE text_preview "
+                                          "LIKE ?1 AND is_locked = 0"
+                                        : "SELECT COUNT(*) AS total FROM clips"));
+        if (pattern)
+            TAVRINEL_CHECK(count.bind_text(1, *pattern));
+        TAVRINEL_TRY(bool has_row, count.step());
+        if (has_row) {
+            TAVRINEL_TRY(std::int64_t total, count.read_int64("total"));
+            response.total = static_cast<std::uint64_t>(total);
+        }
+    }
+    constexpr std::string_view kColumns =
+        "SELECT id, content_type, text_preview, is_favorite, is_locked, created_at, raw_data "
+        "FROM clips ";
+    std::string sql(kColumns);
+    sql += pattern ? "WHERE text_preview LIKE ?1 AND is_locked = 0 ORDER BY created_at DESC "
+                     "LIMIT ?2 OFFSET ?3"
+                   : "ORDER BY created_at DESC LIMIT ?1 OFFSET ?2";
+    TAVRINEL_TRY(store::sqlite::Statement page, db.prepare(sql));
+    int next = 1;
+    if (pattern)
+        TAVRINEL_CHECK(page.bind_text(next++, *pattern));
+    TAVRINEL_CHECK(page.bind_int64(next++, limit));
+    TAVRINEL_CHECK(page.bind_int64(next, offset));
+    for (;;) {
+        TAVRINEL_TRY(bool has_row, page.step());
+        if (!has_row)
+            break;
+        TAVRINEL_TRY(SyncClipSummary clip, map_sync_clip_row(page));
+        response.clips.push_back(std::move(clip));
+    }
+    return response;
+}
+
+struct SyncDetailRow {
+    std::int64_t id = 0;
+    std::string content_type;
+    std::string text_preview;
+    std::vector<std::uint8_t> raw_data;
+    std::optional<std::string> rich_text_html;
+    bool is_favorite = false;
+    bool is_locked = false;
+    std::string created_at;
+};
+
+Result<std::optional<SyncDetailRow>> read_sync_clip_detail_row(store::sqlite::Connection& db,
+                                                               std::int64_t id) {
+    TAVRINEL_TRY(store::sqlite::Statement query,
+                 db.prepare("SELECT id, content_type, text_preview, raw_data, rich_text_html, "
+                            "is_favorite, is_locked, created_at FROM clips WHERE id = ?1"));
+    TAVRINEL_CHECK(query.bind_int64(1, id));
+    TAVRINEL_TRY(bool has_row, query.step());
+    if (!has_row)
+        return std::optional<SyncDetailRow>();
+    SyncDetailRow row;
+    TAVRINEL_TRY(row.id, query.read_int64("id"));
+    TAVRINEL_TRY(row.content_type, query.read_text("content_type"));
+    TAVRINEL_TRY(row.text_preview, query.read_text("text_preview"));
+    TAVRINEL_TRY(row.raw_data, read_raw_data(query));
+    TAVRINEL_TRY(row.rich_text_html, query.read_optional_text("rich_text_html"));
+    TAVRINEL_TRY(std::int64_t favorite, query.read_int64("is_favorite"));
+    TAVRINEL_TRY(std::int64_t locked, query.read_int64("is_locked"));
+    TAVRINEL_TRY(row.created_at, query.read_text("created_at"));
+    row.is_favorite = favorite != 0;
+    row.is_locked = locked != 0;
+    return std::optional<SyncDetailRow>(std::move(row));
+}
+
+}  // namespace
+
+Result<ClipsResponse> query_sync_clips(const std::filesystem::path& db_path,
+                                       const RequestClips& request) {
+    Result<ClipsResponse> response = query_clips(db_path, request);
+    if (!response)
+        return fail("Failed to query clips: " + response.error());
+    return response;
+}
+
+Result<DetailResponse> load_sync_clip_detail(const std::filesystem::path& db_path,
+                                             std::int64_t id) {
+    auto failed = [](const std::string& error) { return fail("Failed to load clip: " + error); };
+    Result<store::sqlite::Connection> db = store::open_clip_database(db_path);
+    if (!db)
+        return failed(db.error());
+    Result<std::optional<SyncDetailRow>> found = read_sync_clip_detail_row(*db, id);
+    if (!found)
+        return failed(found.error());
+    if (!*found)
+        return fail("Clip not found.");
+    const SyncDetailRow& row = **found;
+    SyncClipDetail clip;
+    clip.id = row.id;
+    clip.content_type = row.content_type;
+    clip.text_preview = row.text_preview;
+    clip.is_favorite = row.is_favorite;
+    clip.is_locked = row.is_locked;
+    clip.created_at = row.created_at;
+    clip.byte_size = static_cast<std::int64_t>(
+        row.raw_data.size() + (row.rich_text_html ? row.rich_text_html->size() : 0));
+    if (row.is_locked) {
+        clip.text_preview = std::string(store::locked_clip_placeholder(row.content_type));
+    } else if (row.content_type == store::kContentTypeImage) {
+        Result<DetailImage> image = detail_image(row.raw_data);
+        if (!image)
+            return failed(image.error());
+        clip.image_data_url = std::move(image->data_url);
+        clip.image_width = image->width;
+        clip.image_height = image->height;
+    } else {
+        clip.full_text = utf8_lossy(as_text(row.raw_data));
+    }
+    return DetailResponse{std::move(clip)};
+}
+
+}  // namespace tavrinel::sync_server

@@ -1,0 +1,109 @@
+// Resampling for phone images: area averaging for thumbnails, stb's triangle filter for
+// detail images.
+#include "sync_server/sync_images.h"
+
+#include <algorithm>
+#include <cmath>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#include <stb_image_resize.h>
+
+#include "store/clip_records.h"
+
+namespace tavrinel::sync_server {
+namespace {
+
+constexpr std::uint32_t kThumbnailBox = 150;
+constexpr std::uint32_t kDetailBox = 2200;
+constexpr std::size_t kDetailMaxStoredBytes = 2'500'000;
+
+// Each target pixel is the mean of the source pixels its area covers (at least one).
+DecodedImage area_average(const DecodedImage& image, std::uint32_t width, std::uint32_t height) {
+    DecodedImage out;
+    out.width = width;
+    out.height = height;
+    out.layout = image.layout;
+    int channels = image.channels();
+    out.pixels.resize(std::size_t{width} * height * channels);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint64_t y0 = std::uint64_t{y} * image.height / height;
+        std::uint64_t y1 = std::max(y0 + 1, (std::uint64_t{y} + 1) * image.height / height);
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint64_t x0 = std::uint64_t{x} * image.width / width;
+            std::uint64_t x1 = std::max(x0 + 1, (std::uint64_t{x} + 1) * image.width / width);
+            for (int c = 0; c < channels; ++c) {
+                std::uint64_t sum = 0;
+                for (std::uint64_t sy = y0; sy < y1; ++sy) {
+                    const std::uint8_t* row = image.pixels.data() + (sy * image.width) * channels;
+                    for (std::uint64_t sx = x0; sx < x1; ++sx)
+                        sum += row[sx * channels + c];
+                }
+                std::uint64_t count = (y1 - y0) * (x1 - x0);
+                out.pixels[(std::size_t{y} * width + x) * channels + c] =
+                    static_cast<std::uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> fit_within(std::uint32_t width, std::uint32_t height,
+                                                   std::uint32_t box_width,
+                                                   std::uint32_t box_height) {
+    double factor =
+        std::min(static_cast<double>(box_width) / width, static_cast<double>(box_height) / height);
+    auto side = [factor](std::uint32_t old_side) {
+        return static_cast<std::uint32_t>(std::max(1.0, std::round(old_side * factor)));
+    };
+    return {side(width), side(height)};
+}
+
+std::optional<std::string> thumbnail_data_url(std::span<const std::uint8_t> bytes) {
+    if (!read_image_header(bytes))
+        return std::nullopt;
+    Result<DecodedImage> image = decode_image(bytes);
+    if (!image || image->width == 0 || image->height == 0)
+        return std::nullopt;
+    auto [width, height] = fit_within(image->width, image->height, kThumbnailBox, kThumbnailBox);
+    Result<std::vector<std::uint8_t>> png = encode_png(area_average(*image, width, height));
+    if (!png)
+        return std::nullopt;
+    return store::png_data_url(*png);
+}
+
+Result<DetailImage> detail_image(std::span<const std::uint8_t> bytes) {
+    TAVRINEL_CHECK(read_image_header(bytes));
+    TAVRINEL_TRY(DecodedImage image, decode_image(bytes));
+    DetailImage detail;
+    detail.width = image.width;
+    detail.height = image.height;
+    if (bytes.size() <= kDetailMaxStoredBytes &&
+        std::max(image.width, image.height) <= kDetailBox) {
+        detail.data_url = store::png_data_url(bytes);
+        return detail;
+    }
+    auto [width, height] = fit_within(image.width, image.height, kDetailBox, kDetailBox);
+    DecodedImage rgba = to_rgba8(image);
+    DecodedImage resized;
+    resized.width = width;
+    resized.height = height;
+    resized.layout = PixelLayout::kRgba;
+    resized.pixels.resize(std::size_t{width} * height * 4);
+    if (width == rgba.width && height == rgba.height) {
+        resized.pixels = rgba.pixels;
+    } else if (!stbir_resize_uint8_generic(rgba.pixels.data(), static_cast<int>(rgba.width),
+                                           static_cast<int>(rgba.height), 0, resized.pixels.data(),
+                                           static_cast<int>(width), static_cast<int>(height), 0, 4,
+                                           3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
+                                           STBIR_COLORSPACE_LINEAR, nullptr)) {
+        return fail("the image could not be resized");
+    }
+    TAVRINEL_TRY(std::vector<std::uint8_t> png, encode_png(resized));
+    detail.data_url = store::png_data_url(png);
+    return detail;
+}
+
+}  // namespace tavrinel::sync_server

@@ -1,0 +1,209 @@
+// Message handling. Shared members are locked one at a time and never across a query, a
+// decode or a clipboard write; the clipboard lock is held around the write alone.
+#include "sync_server/sync_message_handler.h"
+
+#include <sodium.h>
+
+#include <type_traits>
+
+#include "common/base64.h"
+#include "common/image_codec.h"
+#include "common/stderr_log.h"
+#include "common/utf8.h"
+#include "sync_server/sync_clip_queries.h"
+#include "sync_server/sync_message_reader.h"
+#include "sync_server/sync_message_writer.h"
+
+namespace tavrinel::sync_server {
+namespace {
+
+using capture::ClipboardLock;
+
+constexpr std::size_t kMaxDeviceNameChars = 48;
+constexpr const char* kInvalidIdentity = "This phone did not provide a valid pairing identity.";
+
+// Equal texts, compared in time that depends on their lengths only.
+bool tokens_match(std::string_view expected, std::string_view given) {
+    if (expected.empty() || expected.size() != given.size())
+        return false;
+    return sodium_memcmp(expected.data(), given.data(), expected.size()) == 0;
+}
+
+std::string first_chars(std::string_view text, std::size_t count) {
+    std::size_t offset = 0;
+    for (std::size_t n = 0; n < count && offset < text.size(); ++n)
+        offset += decode_utf8_char(text, offset).length;
+    return std::string(text.substr(0, offset));
+}
+
+SyncMessage pairing(PairingState state, std::string message) {
+    return PairingStatus{state, std::move(message)};
+}
+
+SyncMessage confirm(bool success, std::string message) {
+    return Confirm{success, std::move(message)};
+}
+
+SyncMessage handle_pair_request(const PairRequest& request, const SyncMessageContext& context,
+                                SyncConnectionState& connection) {
+    SyncServerState& state = context.state;
+    std::string id(trim_unicode_whitespace(request.device_id));
+    connection.paired_device_id = id;
+    SyncMessage answer = [&]() -> SyncMessage {
+        if (id.empty() || id.size() > kMaxDeviceIdBytes)
+            return pairing(PairingState::rejected, kInvalidIdentity);
+        std::string token = *state.token->lock_ignoring_poison();
+        if (!tokens_match(token, trim_unicode_whitespace(request.token))) {
+            return pairing(PairingState::rejected,
+                           "This pairing code is invalid or has expired. Scan the latest QR code "
+                           "from your desktop.");
+        }
+        if (state.approved->lock_ignoring_poison()->contains(id)) {
+            state.pending->lock_ignoring_poison()->erase(id);
+            return pairing(PairingState::approved,
+                           "Desktop approval confirmed. Sync is now active.");
+        }
+        if (state.rejected->lock_ignoring_poison()->contains(id)) {
+            return pairing(PairingState::rejected,
+                           "This phone was rejected for the current pairing session. Restart "
+                           "Mobile App Sync on the desktop to try again.");
+        }
+        std::string name =
+            first_chars(trim_unicode_whitespace(request.device_name), kMaxDeviceNameChars);
+        if (name.empty())
+            name = "Phone";
+        {
+            auto pending = state.pending->lock_ignoring_poison();
+            if (!pending->contains(id) && pending->size() >= kMaxPendingApprovals)
+                return pairing(PairingState::rejected, kInvalidIdentity);
+            (*pending)[id] = PendingApproval{id, std::move(name), std::string(context.peer)};
+        }
+        return pairing(PairingState::pending,
+                       "Approve this phone on your desktop to finish pairing.");
+    }();
+    if (std::get<PairingStatus>(answer).status == PairingState::approved) {
+        connection.approved_device_id = id;
+        if (!connection.counted) {
+            ++*state.connected->lock_ignoring_poison();
+            connection.counted = true;
+        }
+    }
+    return answer;
+}
+
+SyncMessage send_text(const SendToDesktop& request, const SyncMessageContext& context) {
+    Status written = [&]() -> Status {
+        Result<ClipboardLock::Lock> held = context.state.clipboard_lock->lock();
+        if (!held)
+            return fail("clipboard lock poisoned: " + held.error());
+        return context.clipboard.write_text(request.text);
+    }();
+    if (!written)
+        return confirm(false, "Failed to copy: " + written.error());
+    return confirm(true, "Copied to desktop clipboard.");
+}
+
+Status put_image(const SendImageToDesktop& request, const SyncMessageContext& context) {
+    std::string_view url = request.image_data_url;
+    std::size_t comma = url.find(',');
+    std::string_view encoded = comma == std::string_view::npos ? url : url.substr(comma + 1);
+    std::string compact;
+    compact.reserve(encoded.size());
+    for (std::size_t offset = 0; offset < encoded.size();) {
+        Utf8Char c = decode_utf8_char(encoded, offset);
+        if (!(c.valid && is_unicode_whitespace(c.value)))
+            compact.append(encoded.substr(offset, c.length));
+        offset += c.length;
+    }
+    Result<std::vector<std::uint8_t>> bytes = base64_decode(compact);
+    if (!bytes)
+        return fail("Invalid base64: " + bytes.error());
+    Result<DecodedImage> image = [&]() -> Result<DecodedImage> {
+        TAVRINEL_CHECK(read_image_header(*bytes));
+        return decode_image_rgba8(*bytes);
+    }();
+    if (!image)
+        return fail("Invalid image: " + image.error());
+    Result<std::vector<std::uint8_t>> png = encode_png(*image);
+    if (!png)
+        return fail("Invalid image: " + png.error());
+    platform::PngImage offered{image->width, image->height, std::move(*png)};
+    Result<ClipboardLock::Lock> held = context.state.clipboard_lock->lock();
+    if (!held)
+        return fail("clipboard lock poisoned: " + held.error());
+    Status written = context.clipboard.write_image(offered);
+    if (!written)
+        return fail("set_image failed: " + written.error());
+    return ok_status();
+}
+
+SyncMessage send_image(const SendImageToDesktop& request, const SyncMessageContext& context) {
+    Status written = put_image(request, context);
+    if (!written)
+        return confirm(false, "Failed to copy image: " + written.error());
+    return confirm(true, "Image copied to desktop clipboard.");
+}
+
+std::optional<SyncMessage> dispatch(const SyncMessage& message, const SyncMessageContext& context,
+                                    SyncConnectionState& connection) {
+    bool approved = connection.approved_device_id.has_value();
+    return std::visit(
+        [&](const auto& m) -> std::optional<SyncMessage> {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, PairRequest>) {
+                return handle_pair_request(m, context, connection);
+            } else if constexpr (std::is_same_v<T, RequestClips>) {
+                if (!approved)
+                    return pending_pairing_status(
+                        "Approve this phone on your desktop before syncing clips.");
+                Result<ClipsResponse> page = query_sync_clips(context.db_path, m);
+                if (!page)
+                    return confirm(false, page.error());
+                return SyncMessage(std::move(*page));
+            } else if constexpr (std::is_same_v<T, RequestDetail>) {
+                if (!approved)
+                    return pending_pairing_status(
+                        "Approve this phone on your desktop before opening clip details.");
+                Result<DetailResponse> detail = load_sync_clip_detail(context.db_path, m.id);
+                if (!detail)
+                    return confirm(false, detail.error());
+                return SyncMessage(std::move(*detail));
+            } else if constexpr (std::is_same_v<T, SendToDesktop> ||
+                                 std::is_same_v<T, SendImageToDesktop>) {
+                if (!approved)
+                    return pending_pairing_status(
+                        "Approve this phone on your desktop before sending clips back.");
+                if constexpr (std::is_same_v<T, SendToDesktop>)
+                    return send_text(m, context);
+                else
+                    return send_image(m, context);
+            } else if constexpr (std::is_same_v<T, Ping>) {
+                return SyncMessage(Pong{});
+            } else {
+                return std::nullopt;
+            }
+        },
+        message);
+}
+
+}  // namespace
+
+SyncMessage pending_pairing_status(std::string message) {
+    return pairing(PairingState::pending, std::move(message));
+}
+
+std::optional<std::string> handle_sync_message(std::string_view text,
+                                               const SyncMessageContext& context,
+                                               SyncConnectionState& connection) {
+    Result<SyncMessage> message = parse_sync_message(text);
+    if (!message) {
+        write_stderr_line("[Tavrinel Sync] Invalid message: " + message.error());
+        return write_sync_message(confirm(false, "Invalid message format: " + message.error()));
+    }
+    std::optional<SyncMessage> reply = dispatch(*message, context, connection);
+    if (!reply)
+        return std::nullopt;
+    return write_sync_message(*reply);
+}
+
+}  // namespace tavrinel::sync_server

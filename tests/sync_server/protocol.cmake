@@ -1,0 +1,7 @@
+tavrinel_add_test(NAME sync_message_reader_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_message_reader_test.cpp LIBS tavrinel_sync_protocol)
+tavrinel_add_test(NAME sync_message_writer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_message_writer_test.cpp LIBS tavrinel_sync_protocol)
+tavrinel_add_test(NAME sync_server_live_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_server_live_test.cpp
+  LIBS tavrinel_sync_server tavrinel_platform_fake)

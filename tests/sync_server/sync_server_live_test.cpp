@@ -1,0 +1,313 @@
+// The server on a real loopback socket: pairing through approval, gates, clipboard writes,
+// hostile input on live connections, and stop closing every connection with a close frame.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/fake/call_log.h"
+#include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_system_services.h"
+#include "store/clip_database.h"
+#include "store/clip_records.h"
+#include "store/save_clip.h"
+#include "support/eventually.h"
+#include "support/temp_folder.h"
+#include "sync_server/sync_server_control.h"
+
+namespace tavrinel::sync_server {
+namespace {
+
+// A minimal masked-frame client; every read waits at most 10 s.
+class Client {
+  public:
+    explicit Client(std::uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~Client() { ::close(fd_); }
+
+    bool send_raw(std::string_view bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    bool handshake() {
+        send_raw(
+            "GET /sync HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        std::string head;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            char c;
+            if (::recv(fd_, &c, 1, 0) != 1)
+                return false;
+            head.push_back(c);
+        }
+        return head.starts_with("HTTP/1.1 101") &&
+               head.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=") != std::string::npos;
+    }
+    static std::string frame(std::uint8_t first, std::string_view payload, bool masked = true) {
+        std::string out(1, static_cast<char>(first));
+        std::uint8_t mask_bit = masked ? 0x80 : 0;
+        if (payload.size() < 126) {
+            out.push_back(static_cast<char>(mask_bit | payload.size()));
+        } else {
+            out.push_back(static_cast<char>(mask_bit | 127));
+            for (int shift = 56; shift >= 0; shift -= 8)
+                out.push_back(static_cast<char>((payload.size() >> shift) & 0xFF));
+        }
+        const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+        if (masked)
+            out.append(mask, 4);
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            out.push_back(masked ? static_cast<char>(payload[i] ^ mask[i % 4]) : payload[i]);
+        return out;
+    }
+    bool send_text(std::string_view text) { return send_raw(frame(0x81, text)); }
+
+    struct Frame {
+        int opcode = -1;  // -1: the connection ended
+        std::string payload;
+    };
+    Frame read_frame() {
+        std::uint8_t head[2];
+        if (!read_exact(head, 2))
+            return {};
+        std::uint64_t length = head[1] & 0x7F;
+        if (length == 126 || length == 127) {
+            std::uint8_t ext[8];
+            int n = length == 126 ? 2 : 8;
+            if (!read_exact(ext, n))
+                return {};
+            length = 0;
+            for (int i = 0; i < n; ++i)
+                length = (length << 8) | ext[i];
+        }
+        Frame f{head[0] & 0x0F, std::string(length, '\0')};
+        if (!read_exact(reinterpret_cast<std::uint8_t*>(f.payload.data()), length))
+            return {};
+        return f;
+    }
+    std::string ask(std::string_view text) {
+        send_text(text);
+        return read_frame().payload;
+    }
+    // True when the server ended the connection (after at most a close frame).
+    bool ended() {
+        Frame f = read_frame();
+        return f.opcode == -1 || (f.opcode == 8 && read_frame().opcode == -1);
+    }
+    bool connected() const { return connected_; }
+
+  private:
+    bool read_exact(std::uint8_t* out, std::size_t n) {
+        while (n > 0) {
+            ssize_t got = ::recv(fd_, out, n, 0);
+            if (got <= 0)
+                return false;
+            out += got;
+            n -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+class SyncServerLive : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db_path_ = folder_ / "tavrinel.db";
+        ASSERT_TRUE(store::init_clip_database(db_path_));
+        for (int i = 0; i < 3; ++i) {
+            auto clip = store::build_text_clip("clip number " + std::to_string(i), "text",
+                                               std::nullopt, std::nullopt,
+                                               "2024-01-0" + std::to_string(i + 1) + " 00:00:00");
+            ASSERT_TRUE(store::save_captured_clip(db_path_, *clip, false));
+        }
+        SyncStartRequest request;
+        request.state = state_;
+        request.database_path = [this]() -> Result<std::filesystem::path> { return db_path_; };
+        request.random = &random_;
+        request.clipboard = &clipboard_;
+        request.port = 0;
+        request.listening_port = port_;
+        ASSERT_TRUE(start_sync_server(request));
+        ASSERT_TRUE(test::eventually([&] { return port_->load() != 0; }));
+        token_ = *state_->token->lock_ignoring_poison();
+    }
+    void TearDown() override { stop_sync_server(*state_); }
+
+    std::string pair(Client& client, std::string_view token, std::string_view id = "phone-1") {
+        return client.ask(R"({"type":"pair_request","payload":{"token":")" + std::string(token) +
+                          R"(","device_id":")" + std::string(id) + R"(","device_name":"Pixel"}})");
+    }
+
+    test::TempFolder folder_;
+    std::filesystem::path db_path_;
+    platform::fake::CallLog log_;
+    platform::fake::FakeClipboard clipboard_{log_};
+    platform::fake::FakeRandom random_{log_};
+    std::shared_ptr<SyncServerState> state_ = std::make_shared<SyncServerState>(
+        new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
+    std::shared_ptr<std::atomic<std::uint16_t>> port_ =
+        std::make_shared<std::atomic<std::uint16_t>>(0);
+    std::string token_;
+};
+
+TEST_F(SyncServerLive, PairingThroughApprovalThenPagingAndSending) {
+    Client phone(port_->load());
+    ASSERT_TRUE(phone.handshake());
+    EXPECT_EQ(
+        phone.ask(R"({"type":"request_clips","payload":{"limit":5,"offset":0}})"),
+        R"({"type":"pairing_status","payload":{"status":"pending","message":"Approve this phone on your desktop before syncing clips."}})");
+    phone.send_raw(Client::frame(0x89, "hi"));
+    Client::Frame pong = phone.read_frame();
+    EXPECT_EQ(pong.opcode, 0xA);
+    EXPECT_EQ(pong.payload, "hi");
+    EXPECT_EQ(phone.ask(R"(["ping",null])"), R"({"type":"pong"})");
+    EXPECT_EQ(
+        pair(phone, "wrong-token-000000000000"),
+        R"({"type":"pairing_status","payload":{"status":"rejected","message":"This pairing code is invalid or has expired. Scan the latest QR code from your desktop."}})");
+    EXPECT_EQ(
+        pair(phone, " " + token_ + " "),
+        R"({"type":"pairing_status","payload":{"status":"pending","message":"Approve this phone on your desktop to finish pairing."}})");
+    SyncServerInfo info = build_sync_server_info(*state_);
+    ASSERT_EQ(info.pending_approvals.size(), 1u);
+    EXPECT_EQ(info.pending_approvals[0].device_name, "Pixel");
+    EXPECT_TRUE(info.pending_approvals[0].peer_address.starts_with("127.0.0.1:"));
+    EXPECT_EQ(info.pairing_uri.size(), std::string("tavrinel://").size() + info.address.size() +
+                                           std::string(":9876?token=").size() + 24);
+    ASSERT_TRUE(decide_sync_request(*state_, "  phone-1 ", true));
+    EXPECT_EQ(
+        pair(phone, token_),
+        R"({"type":"pairing_status","payload":{"status":"approved","message":"Desktop approval confirmed. Sync is now active."}})");
+    pair(phone, token_);
+    EXPECT_EQ(*state_->connected->lock_ignoring_poison(), 1u);
+    std::string page = phone.ask(
+        R"({"type":"request_clips","payload":{"limit":2,"offset":0,"search":"NUMBER 1"}})");
+    EXPECT_NE(page.find(R"("textPreview":"clip number 1")"), std::string::npos) << page;
+    EXPECT_NE(page.find(R"("total":1})"), std::string::npos) << page;
+    EXPECT_EQ(phone.ask(R"({"type":"request_detail","payload":{"id":999}})"),
+              R"({"type":"confirm","payload":{"success":false,"message":"Clip not found."}})");
+    EXPECT_EQ(
+        phone.ask(R"({"type":"send_to_desktop","payload":{"text":"from phone"}})"),
+        R"({"type":"confirm","payload":{"success":true,"message":"Copied to desktop clipboard."}})");
+    EXPECT_EQ(clipboard_.content().text, "from phone");
+    std::string bad_image = phone.ask(
+        R"({"type":"send_image_to_desktop","payload":{"image_data_url":"data:image/png;base64,iVBORw0KGgo"}})");
+    EXPECT_NE(bad_image.find(R"("message":"Failed to copy image: Invalid base64: )"),
+              std::string::npos)
+        << bad_image;
+}
+
+TEST_F(SyncServerLive, HostileInputEndsOnlyThatConnection) {
+    Client healthy(port_->load());
+    ASSERT_TRUE(healthy.handshake());
+    {
+        Client garbage(port_->load());
+        garbage.send_raw("\x01\x02 not http\r\n\r\n");
+        EXPECT_TRUE(garbage.ended());
+    }
+    {
+        Client oversized(port_->load());
+        oversized.send_raw("GET / HTTP/1.1\r\n" + std::string(17 * 1024, 'a'));
+        EXPECT_TRUE(oversized.ended());
+    }
+    {
+        Client huge(port_->load());
+        ASSERT_TRUE(huge.handshake());
+        huge.send_raw(std::string("\x81\xFF\x80\0\0\0\0\0\0\0\1\2\3\4", 14));
+        EXPECT_TRUE(huge.ended());
+    }
+    {
+        Client unmasked(port_->load());
+        ASSERT_TRUE(unmasked.handshake());
+        unmasked.send_raw(Client::frame(0x81, R"({"type":"ping"})", false));
+        EXPECT_TRUE(unmasked.ended());
+    }
+    {
+        Client fragmented(port_->load());
+        ASSERT_TRUE(fragmented.handshake());
+        std::string piece(16 << 20, 'a');
+        bool sent = fragmented.send_raw(Client::frame(0x01, piece));
+        for (int i = 0; sent && i < 4; ++i)
+            sent = fragmented.send_raw(Client::frame(0x00, piece));
+        EXPECT_TRUE(fragmented.ended());
+    }
+    {
+        Client noisy(port_->load());
+        ASSERT_TRUE(noisy.handshake());
+        for (int i = 0; i < 1000; ++i) {
+            std::string reply = noisy.ask("{oops");
+            ASSERT_EQ(
+                reply,
+                R"({"type":"confirm","payload":{"success":false,"message":"Invalid message format: key must be a string at line 1 column 2"}})");
+        }
+        // Unpaired: no clip data at all.
+        std::string gated = noisy.ask(R"({"type":"request_detail","payload":{"id":1}})");
+        EXPECT_EQ(gated.find("clip number"), std::string::npos);
+        EXPECT_NE(gated.find(R"("status":"pending")"), std::string::npos);
+    }
+    EXPECT_EQ(healthy.ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+}
+
+TEST_F(SyncServerLive, StopClosesEveryConnectionWithACloseFrame) {
+    Client first(port_->load());
+    Client second(port_->load());
+    ASSERT_TRUE(first.handshake());
+    ASSERT_TRUE(second.handshake());
+    pair(first, token_, "a");
+    ASSERT_TRUE(decide_sync_request(*state_, "a", true));
+    pair(first, token_, "a");
+    SyncServerInfo info = stop_sync_server(*state_);
+    EXPECT_FALSE(info.running);
+    EXPECT_EQ(info.connected_clients, 0u);
+    EXPECT_EQ(info.pairing_uri, "");
+    for (Client* client : {&first, &second}) {
+        Client::Frame close = client->read_frame();
+        EXPECT_EQ(close.opcode, 8);
+        EXPECT_EQ(close.payload, "");
+    }
+    EXPECT_EQ(*state_->connected->lock_ignoring_poison(), 0u);
+}
+
+TEST(SyncServerControl, DecisionsAndTokens) {
+    auto state = std::make_shared<SyncServerState>(
+        new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
+    EXPECT_EQ(decide_sync_request(*state, "  ", true).error(),
+              "The pairing request is missing a device id.");
+    EXPECT_EQ(decide_sync_request(*state, "x", false).error(),
+              "That phone is no longer waiting for approval.");
+    (*state->pending->lock_ignoring_poison())["b"] = {"b", "Same", "10.0.0.10:5"};
+    (*state->pending->lock_ignoring_poison())["a"] = {"a", "Same", "10.0.0.9:5"};
+    SyncServerInfo info = build_sync_server_info(*state);
+    ASSERT_EQ(info.pending_approvals.size(), 2u);
+    EXPECT_EQ(info.pending_approvals[0].device_id, "b");  // byte order: "10" before "9:"
+    EXPECT_EQ(write_sync_server_info(SyncServerInfo{}),
+              R"({"running":false,"address":"","port":9876,"qrSvg":"","connectedClients":0,)"
+              R"("pairingUri":"","pendingApprovals":[]})");
+    ASSERT_TRUE(decide_sync_request(*state, "a", false));
+    EXPECT_TRUE(state->rejected->lock_ignoring_poison()->contains("a"));
+    platform::fake::CallLog log;
+    platform::fake::FakeRandom random(log);
+    Result<std::string> token = make_pairing_token(random);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->size(), 24u);
+    EXPECT_EQ(token->find_first_of("+/="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrinel::sync_server
