@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "common/base64.h"
+#include "common/image_codec.h"
 #include "platform/fake/call_log.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_system_services.h"
@@ -20,6 +25,7 @@
 #include "store/save_clip.h"
 #include "support/eventually.h"
 #include "support/temp_folder.h"
+#include "sync_server/sync_message_handler.h"
 #include "sync_server/sync_server_control.h"
 
 namespace tavrinel::sync_server {
@@ -282,6 +288,113 @@ TEST_F(SyncServerLive, StopClosesEveryConnectionWithACloseFrame) {
         EXPECT_EQ(close.payload, "");
     }
     EXPECT_EQ(*state_->connected->lock_ignoring_poison(), 0u);
+}
+
+TEST_F(SyncServerLive, The33rdConnectionIsClosedAtOnce) {
+    std::vector<std::unique_ptr<Client>> phones;
+    for (std::size_t i = 0; i < kMaxConnections; ++i) {
+        phones.push_back(std::make_unique<Client>(port_->load()));
+        ASSERT_TRUE(phones.back()->handshake()) << i;
+    }
+    Client extra(port_->load());
+    ASSERT_TRUE(extra.connected());
+    EXPECT_TRUE(extra.ended());
+    EXPECT_EQ(phones.front()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+    EXPECT_EQ(phones.back()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+}
+
+TEST_F(SyncServerLive, PairRequestIdentityLimits) {
+    const std::string invalid =
+        R"({"type":"pairing_status","payload":{"status":"rejected","message":"This phone did not provide a valid pairing identity."}})";
+    const std::string pending =
+        R"({"type":"pairing_status","payload":{"status":"pending","message":"Approve this phone on your desktop to finish pairing."}})";
+    Client phone(port_->load());
+    ASSERT_TRUE(phone.handshake());
+    struct Case {
+        std::string device_id;
+        const std::string& reply;
+    };
+    const Case cases[] = {
+        {"   ", invalid},
+        {std::string(kMaxDeviceIdBytes, 'd'), pending},
+        {std::string(kMaxDeviceIdBytes + 1, 'd'), invalid},
+        {" " + std::string(kMaxDeviceIdBytes, 'e') + " ", pending},  // trimmed first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pair(phone, token_, c.device_id), c.reply) << c.device_id.size();
+
+    std::size_t waiting = build_sync_server_info(*state_).pending_approvals.size();
+    for (std::size_t i = waiting; i < kMaxPendingApprovals; ++i)
+        ASSERT_EQ(pair(phone, token_, "phone-" + std::to_string(i)), pending) << i;
+    EXPECT_EQ(pair(phone, token_, "one-too-many"), invalid);
+    EXPECT_EQ(pair(phone, token_, "phone-" + std::to_string(kMaxPendingApprovals - 1)), pending);
+    EXPECT_EQ(build_sync_server_info(*state_).pending_approvals.size(), kMaxPendingApprovals);
+}
+
+TEST_F(SyncServerLive, PngFromThePhoneLandsOnTheClipboard) {
+    DecodedImage sent;
+    sent.width = 3;
+    sent.height = 2;
+    sent.layout = PixelLayout::kRgba;
+    sent.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0,  255, 255,
+                   1,   2, 3, 4,   5, 6,   7, 8,   9, 10, 11,  12};
+    Result<std::vector<std::uint8_t>> png = encode_png(sent);
+    ASSERT_TRUE(png);
+    Client phone(port_->load());
+    ASSERT_TRUE(phone.handshake());
+    pair(phone, token_);
+    ASSERT_TRUE(decide_sync_request(*state_, "phone-1", true));
+    pair(phone, token_);
+    EXPECT_EQ(
+        phone.ask(
+            R"({"type":"send_image_to_desktop","payload":{"image_data_url":"data:image/png;base64,)" +
+            base64_encode(*png) + R"("}})"),
+        R"({"type":"confirm","payload":{"success":true,"message":"Image copied to desktop clipboard."}})");
+    std::optional<platform::PngImage> written = clipboard_.content().written_image;
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->width, 3u);
+    EXPECT_EQ(written->height, 2u);
+    Result<DecodedImage> back = decode_image_rgba8(written->png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixels, sent.pixels);
+}
+
+TEST(SyncListener, PortInUseIsLoggedAndTheServerIsNotRunning) {
+    int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    std::uint16_t port = ntohs(address.sin_port);
+
+    test::TempFolder folder;
+    auto state = std::make_shared<SyncServerState>(
+        new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
+    *state->running->lock_ignoring_poison() = true;
+    const auto log_path = folder / "stderr.txt";
+    int file = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(::dup2(file, STDERR_FILENO), 0);
+    SyncListenerContext context;
+    context.db_path = folder / "tavrinel.db";
+    context.state = state;
+    context.port = port;
+    run_sync_listener(context);  // returns at once when the port cannot be opened
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    ::close(holder);
+
+    std::ifstream in(log_path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "[Tavrinel Sync] Failed to bind 0.0.0.0:" + std::to_string(port) +
+                        ": Address already in use");
+    EXPECT_FALSE(*state->running->lock_ignoring_poison());
 }
 
 TEST(SyncServerControl, DecisionsAndTokens) {
