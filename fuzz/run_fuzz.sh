@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the JSON reader harness under afl-fuzz for a bounded time and fails if any crash was found.
+# Runs a fuzz harness under afl-fuzz for a bounded time and fails if any crash was found.
 # Usage: run_fuzz.sh HARNESS CORPUS_DIR [SECONDS]
 set -euo pipefail
 harness="$1"
