@@ -6,6 +6,7 @@ add_library(tavrinel_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/siphash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utc_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stderr_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/error_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_codec.cpp
 )
 target_include_directories(tavrinel_common PUBLIC ${PROJECT_SOURCE_DIR}/src)

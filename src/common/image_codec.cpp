@@ -39,16 +39,16 @@ struct Dimensions {
     std::uint64_t height;
 };
 
-std::uint32_t read_be(std::span<const std::uint8_t> bytes, std::size_t offset, int count) {
+std::uint32_t read_be(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count) {
     std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         value = (value << 8) | bytes[offset + i];
     return value;
 }
 
-std::uint32_t read_le(std::span<const std::uint8_t> bytes, std::size_t offset, int count) {
+std::uint32_t read_le(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count) {
     std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
+    for (std::size_t i = count; i-- > 0;)
         value = (value << 8) | bytes[offset + i];
     return value;
 }
@@ -231,12 +231,17 @@ Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes) {
                     " image header: " + stbi_failure_reason());
     }
     if (width <= 0 || height <= 0) {
-        return fail("The image has no pixels (" + dimensions_text(width, height) + ")");
+        return fail(
+            "The image has no pixels (" +
+            dimensions_text(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) +
+            ")");
     }
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixels > kMaxImagePixels) {
-        return fail("The image is too large to decode: " + dimensions_text(width, height) +
-                    " pixels is over the limit of 100 megapixels");
+        return fail(
+            "The image is too large to decode: " +
+            dimensions_text(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) +
+            " pixels is over the limit of 100 megapixels");
     }
     return ImageHeader{format, static_cast<std::uint32_t>(width),
                        static_cast<std::uint32_t>(height)};
@@ -313,7 +318,8 @@ Result<std::vector<std::uint8_t>> encode_png(const DecodedImage& image) {
         return fail("Cannot encode PNG: the image has no pixels (" +
                     dimensions_text(image.width, image.height) + ")");
     }
-    const std::size_t stride = static_cast<std::size_t>(image.width) * channels;
+    const std::size_t stride =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(channels);
     if (image.pixels.size() != stride * image.height) {
         return fail("Cannot encode PNG: " + std::to_string(image.pixels.size()) +
                     " pixel bytes do not match " + dimensions_text(image.width, image.height) +

@@ -4,4 +4,5 @@ tavrinel_add_test(NAME common_base64_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/base
 tavrinel_add_test(NAME common_siphash_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siphash_test.cpp LIBS tavrinel_common)
 tavrinel_add_test(NAME common_utc_time_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/utc_time_test.cpp LIBS tavrinel_common)
 tavrinel_add_test(NAME common_stderr_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stderr_log_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_error_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/error_text_test.cpp LIBS tavrinel_common)
 tavrinel_add_test(NAME common_image_codec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_codec_test.cpp LIBS tavrinel_common)

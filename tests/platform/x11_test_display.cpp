@@ -10,8 +10,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <thread>
+
+#include "common/error_text.h"
 
 namespace tavrinel::testing {
 namespace {
@@ -30,10 +31,10 @@ Result<std::unique_ptr<XvfbDisplay>> XvfbDisplay::start() {
     signal(SIGPIPE, SIG_IGN);
     int ready[2];
     if (pipe(ready) != 0)
-        return fail(std::string("pipe: ") + strerror(errno));
+        return fail(std::string("pipe: ") + system_error_text(errno));
     pid_t pid = fork();
     if (pid < 0)
-        return fail(std::string("fork: ") + strerror(errno));
+        return fail(std::string("fork: ") + system_error_text(errno));
     if (pid == 0) {
         close(ready[0]);
         int devnull = open("/dev/null", O_RDWR);

@@ -85,7 +85,8 @@ std::string script_hash_source(const std::string& bytes) {
     EVP_Digest(bytes.data(), bytes.size(), digest, &digest_size, EVP_sha256(), nullptr);
     unsigned char base64[64];
     const int length = EVP_EncodeBlock(base64, digest, static_cast<int>(digest_size));
-    return "'sha256-" + std::string(reinterpret_cast<char*>(base64), length) + "'";
+    return "'sha256-" +
+           std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) + "'";
 }
 
 // The key of the shell's module script ("<script type="module" src="...">"), if any.

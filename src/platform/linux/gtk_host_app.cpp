@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
+#include "common/error_text.h"
 #include "platform/linux/page_scripts.h"
 
 namespace tavrinel::platform::linux_host {
@@ -108,7 +108,7 @@ Status make_private_folder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder.parent_path(), error);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return fail("Failed to create " + folder.string() + ": " + std::strerror(errno));
+        return fail("Failed to create " + folder.string() + ": " + system_error_text(errno));
     }
     return ok_status();
 }
@@ -267,7 +267,8 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
             return 1;
         }
     }
-    if (exit_requested_) return exit_code_;
+    if (exit_requested_)
+        return exit_code_;
     // An exit asked for from another thread before the loop runs is honoured once it starts.
     struct FirstIdle {
         GtkHostApp* app;
@@ -277,12 +278,14 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
         [](gpointer data) -> gboolean {
             auto* state = static_cast<FirstIdle*>(data);
             state->fired = true;
-            if (state->app->exit_requested_) g_main_loop_quit(state->app->loop_);
+            if (state->app->exit_requested_)
+                g_main_loop_quit(state->app->loop_);
             return G_SOURCE_REMOVE;
         },
         &first);
     g_main_loop_run(loop_);
-    if (!first.fired) g_source_remove(idle);
+    if (!first.fired)
+        g_source_remove(idle);
     return exit_code_;
 }
 

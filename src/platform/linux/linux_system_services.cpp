@@ -5,7 +5,8 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "common/error_text.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -56,7 +57,7 @@ Status SystemRandom::fill(std::span<std::uint8_t> out) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(std::string("Failed to read random bytes: ") + std::strerror(errno));
+            return fail(std::string("Failed to read random bytes: ") + system_error_text(errno));
         }
         done += static_cast<size_t>(got);
     }

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/error_text.h"
+
 namespace tavrinel::platform::linux_host {
 namespace {
 
@@ -26,7 +28,7 @@ constexpr uint32_t kMaxMessageBytes = 1 << 20;
 constexpr auto kConnectPatience = std::chrono::seconds(10);
 
 std::string errno_text(const std::string& what) {
-    return what + ": " + std::strerror(errno);
+    return what + ": " + system_error_text(errno);
 }
 
 bool write_all(int fd, const char* data, size_t size) {

@@ -8,14 +8,15 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+
+#include "common/error_text.h"
 
 namespace tavrinel::platform::x11 {
 
 Result<std::unique_ptr<WakePipe>> WakePipe::create() {
     int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (fd < 0)
-        return fail(std::string("Cannot create an event descriptor: ") + strerror(errno));
+        return fail(std::string("Cannot create an event descriptor: ") + system_error_text(errno));
     return std::unique_ptr<WakePipe>(new WakePipe(fd));
 }
 

@@ -8,7 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "common/error_text.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -123,14 +124,14 @@ Status XdgAutostart::enable(const std::vector<std::string>& launch_args) {
     const std::string temporary = entry_.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        return fail("Failed to write " + temporary + ": " + std::strerror(errno));
+        return fail("Failed to write " + temporary + ": " + system_error_text(errno));
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            const std::string message = std::strerror(errno);
+            const std::string message = system_error_text(errno);
             ::close(fd);
             ::unlink(temporary.c_str());
             return fail("Failed to write " + temporary + ": " + message);
@@ -140,12 +141,12 @@ Status XdgAutostart::enable(const std::vector<std::string>& launch_args) {
     const bool synced = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed) {
-        const std::string message = std::strerror(errno);
+        const std::string message = system_error_text(errno);
         ::unlink(temporary.c_str());
         return fail("Failed to write " + temporary + ": " + message);
     }
     if (::rename(temporary.c_str(), entry_.c_str()) != 0) {
-        const std::string message = std::strerror(errno);
+        const std::string message = system_error_text(errno);
         ::unlink(temporary.c_str());
         return fail("Failed to write " + entry_.string() + ": " + message);
     }
@@ -154,7 +155,7 @@ Status XdgAutostart::enable(const std::vector<std::string>& launch_args) {
 
 Status XdgAutostart::disable() {
     if (::unlink(entry_.c_str()) != 0 && errno != ENOENT) {
-        return fail("Failed to remove " + entry_.string() + ": " + std::strerror(errno));
+        return fail("Failed to remove " + entry_.string() + ": " + system_error_text(errno));
     }
     return ok_status();
 }

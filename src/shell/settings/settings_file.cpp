@@ -7,20 +7,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "common/error_text.h"
 #include "common/stderr_log.h"
 #include "common/utf8.h"
 #include "shell/settings/settings_json.h"
 
 namespace tavrinel::settings {
 namespace {
-
-std::string system_error_text(int error) {
-    return std::strerror(error);
-}
 
 // Closes a descriptor when it leaves scope.
 class FileDescriptor {
