@@ -1,17 +1,19 @@
 # Compiler checks for our own targets: warnings (as errors with TAVRINEL_WERROR) and the
 # sanitizer builds (TAVRINEL_SANITIZE). Headers of system packages are included as system
 # headers, so their warnings stay out.
-if("$ENV{CI}" STREQUAL "true")
+set(TAVRINEL_SANITIZE "" CACHE STRING
+  "Sanitizers to build every target with: address,undefined or thread (empty: none)")
+set_property(CACHE TAVRINEL_SANITIZE PROPERTY STRINGS "" "address,undefined" "address" "undefined" "thread")
+
+# GCC's flow warnings (-Wmaybe-uninitialized above all) give false positives in sanitizer
+# builds, even inside the standard library, so those builds show warnings without failing.
+if("$ENV{CI}" STREQUAL "true" AND NOT TAVRINEL_SANITIZE)
   set(_tavrinel_werror_default ON)
 else()
   set(_tavrinel_werror_default OFF)
 endif()
 option(TAVRINEL_WERROR "Treat compiler warnings as errors (on by default when CI=true)"
   ${_tavrinel_werror_default})
-
-set(TAVRINEL_SANITIZE "" CACHE STRING
-  "Sanitizers to build every target with: address,undefined or thread (empty: none)")
-set_property(CACHE TAVRINEL_SANITIZE PROPERTY STRINGS "" "address,undefined" "address" "undefined" "thread")
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)
 if(TAVRINEL_WERROR)

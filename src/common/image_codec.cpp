@@ -1,4 +1,4 @@
-// stb_image (compiled here with only its PNG, JPEG and BMP decoders, all static) and libpng.
+// Decoding by stb_image (its PNG, JPEG and BMP decoders, in stb_image.cpp); encoding by libpng.
 // libpng reports errors by longjmp, so its calls sit in a function with trivial locals only.
 #include "common/image_codec.h"
 
@@ -11,14 +11,7 @@
 #include <optional>
 #include <string>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
 #define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
 #include <stb_image.h>
 
 namespace tavrinel {

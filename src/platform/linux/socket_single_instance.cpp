@@ -241,7 +241,8 @@ void SocketSingleInstance::serve(int connection) {
     if (!read_all(connection, reinterpret_cast<char*>(header), 4))
         return;
     const uint32_t size =
-        header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
+        static_cast<uint32_t>(header[0]) | (static_cast<uint32_t>(header[1]) << 8) |
+        (static_cast<uint32_t>(header[2]) << 16) | (static_cast<uint32_t>(header[3]) << 24);
     if (size > kMaxMessageBytes)
         return;
     std::string message(size, '\0');

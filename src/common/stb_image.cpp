@@ -1,0 +1,10 @@
+// stb_image's decoders, compiled once with only PNG, JPEG and BMP and no file or HDR support;
+// image_codec.cpp calls them through the header's declarations.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#include <stb_image.h>
