@@ -7,7 +7,7 @@
 namespace tavrinel::app {
 namespace {
 
-constexpr size_t kPixels = kWindowIconSize * kWindowIconSize;
+constexpr size_t kPixels = size_t{kWindowIconSize} * kWindowIconSize;
 
 struct Colour {
     uint8_t r, g, b, a;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -148,6 +149,7 @@ std::string hex_u64(uint64_t value) {
 Result<std::string> emit_source(const std::vector<PageFile>& files, const std::string& function,
                                 const std::string& fingerprint) {
     std::vector<std::string> keys;
+    keys.reserve(files.size());
     for (const PageFile& file : files)
         keys.push_back(file.key);
     TAVRINEL_TRY(tavrinel::app::PhfLayout layout, tavrinel::app::build_phf_layout(keys));
@@ -226,8 +228,9 @@ Status write_if_changed(const fs::path& output, const std::vector<PageFile>& fil
 
 }  // namespace
 
-// generate_web_asset_table DIST_FOLDER OUTPUT_CPP FUNCTION_NAME
-int main(int argc, char** argv) {
+namespace {
+
+int generate(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: generate_web_asset_table DIST_FOLDER OUTPUT_CPP FUNCTION_NAME\n";
         return 2;
@@ -243,4 +246,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+// generate_web_asset_table DIST_FOLDER OUTPUT_CPP FUNCTION_NAME
+int main(int argc, char** argv) {
+    try {
+        return generate(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "generate_web_asset_table: " << error.what() << "\n";
+        return 1;
+    }
 }
