@@ -1,6 +1,7 @@
 # tavrinel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
 # Registers one GoogleTest program with ctest; every test has the shared test support
-# (tests/support, configured before the tests).
+# (tests/support, configured before the tests). Unlabelled tests need no display: the target
+# tavrinel_headless_tests builds just those (the sanitizer builds use it).
 function(tavrinel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -12,8 +13,16 @@ function(tavrinel_add_test)
     TAVRINEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
+  if(TAVRINEL_SANITIZER_ENVIRONMENT)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${TAVRINEL_SANITIZER_ENVIRONMENT}")
+  endif()
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  else()
+    if(NOT TARGET tavrinel_headless_tests)
+      add_custom_target(tavrinel_headless_tests)
+    endif()
+    add_dependencies(tavrinel_headless_tests ${T_NAME})
   endif()
 endfunction()
 

@@ -1,9 +1,141 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (ctest runs the page tests too).
+# Installs what is missing, builds everything and runs every check, in stages:
+#   main tests  the full build (warnings are errors) and all of ctest, page tests included
+#   format      clang-format over the C++ of src/ tests/ bench/ fuzz/
+#   tidy        clang-tidy over src/ with the main build's compile_commands.json
+#   asan        ASan+UBSan build of the tests that need no display (build-asan/), and ctest
+#   tsan        TSan build of the same tests (build-tsan/), and ctest
+# A failed build stops at once; any other failed stage is reported and fails the script at the
+# end. Extra arguments go to the main ctest run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
 build="${TAVRINEL_BUILD_DIR:-$root/build}"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+jobs="$(nproc)"
+# Tests that need a display, a browser or a long time; the sanitizer stages leave them out.
+display_labels='x11|e2e|web|fuzz'
+
+started=$SECONDS
+failed_stages=()
+summary=()
+ctest_passed=0
+ctest_failed=0
+
+stage() {
+    echo
+    echo "==== [$1] $2 ($((SECONDS - started)) s in) ===="
+}
+
+finish_stage() {  # NAME STATUS STAGE_START
+    local outcome=passed
+    if [ "$2" -ne 0 ]; then
+        outcome=FAILED
+        failed_stages+=("$1")
+    fi
+    summary+=("$(printf '%-11s %-6s %4d s' "$1" "$outcome" $((SECONDS - $3)))")
+    echo "==== [$1] $outcome ===="
+}
+
+# Runs ctest in build folder $1 with the remaining arguments (under the command in the array
+# ctest_runner, when set), showing its output, and adds its closing count to the totals.
+ctest_runner=()
+run_ctest() {
+    local dir="$1" log
+    shift
+    log="$(mktemp)"
+    local status=0
+    (cd "$dir" && ${ctest_runner[@]+"${ctest_runner[@]}"} ctest --output-on-failure -j "$jobs" "$@") 2>&1 |
+        tee "$log" || status=$?
+    local line
+    line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1 || true)"
+    rm -f "$log"
+    if [ -n "$line" ]; then
+        local failed total
+        failed="$(sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/' <<<"$line")"
+        total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
+        ctest_failed=$((ctest_failed + failed))
+        ctest_passed=$((ctest_passed + total - failed))
+    elif [ "$status" -eq 0 ]; then
+        status=1  # ctest ran no test
+    fi
+    return "$status"
+}
+
+# Configures a sanitizer build folder, builds the tests that need no display and runs them.
+sanitizer_stage() {  # NAME FOLDER SANITIZERS [RUNNER...]
+    local name="$1" dir="$2" sanitizers="$3"
+    shift 3
+    ctest_runner=("$@")
+    local t0=$SECONDS status=0
+    stage "$name" "$sanitizers build of the tests that need no display, in ${dir#"$root"/}"
+    {
+        cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DTAVRINEL_SANITIZE="$sanitizers" -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF \
+            >/dev/null &&
+            cmake --build "$dir" -j "$jobs" --target tavrinel_headless_tests &&
+            run_ctest "$dir" -LE "$display_labels"
+    } || status=$?
+    ctest_runner=()
+    finish_stage "$name" "$status" "$t0"
+}
+
+stage setup "installing missing packages"
+bash "$root/scripts/install-deps.sh"
+
+t0=$SECONDS
+stage "main tests" "full build in ${build#"$root"/} (warnings are errors), then ctest"
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRINEL_WERROR=ON
+else
+    cmake "$build" -DTAVRINEL_WERROR=ON >/dev/null
+fi
+TAVRINEL_BUILD_DIR="$build" bash "$root/scripts/build.sh" || {
+    finish_stage "main tests" 1 "$t0"
+    echo "The main build failed; no further stage runs."
+    exit 1
+}
+status=0
+run_ctest "$build" "$@" || status=$?
+finish_stage "main tests" "$status" "$t0"
+
+t0=$SECONDS
+stage format "clang-format --dry-run --Werror over src/ tests/ bench/ fuzz/"
+status=0
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t cxx_files < <(cd "$root" && git ls-files --cached --others --exclude-standard -- \
+        'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+        'fuzz/*.cpp' 'fuzz/*.h')
+else
+    mapfile -t cxx_files < <(cd "$root" && find src tests bench fuzz -name node_modules -prune -o \
+        \( -name '*.cpp' -o -name '*.h' \) -type f -print)
+fi
+(cd "$root" && clang-format --dry-run --Werror "${cxx_files[@]}") || status=$?
+[ "$status" -eq 0 ] && echo "${#cxx_files[@]} files are formatted (fix others with clang-format -i)"
+finish_stage format "$status" "$t0"
+
+t0=$SECONDS
+stage tidy "clang-tidy over src/ (.clang-tidy), $jobs at a time"
+status=0
+tidy_log="$(mktemp)"
+run-clang-tidy -p "$build" -j "$jobs" -quiet "$root/src/" >"$tidy_log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    grep -v -E '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|Error while processing)' \
+        "$tidy_log" || true
+else
+    echo "$(grep -c '"file"' "$build/compile_commands.json") compile commands; no finding in src/"
+fi
+rm -f "$tidy_log"
+finish_stage tidy "$status" "$t0"
+
+sanitizer_stage asan "$root/build-asan" address,undefined
+# TSan maps its shadow memory at fixed addresses: without address randomisation it never
+# collides with a randomised mapping.
+sanitizer_stage tsan "$root/build-tsan" thread setarch "$(uname -m)" -R
+
+echo
+echo "==== summary ($((SECONDS - started)) s) ===="
+printf '%s\n' "${summary[@]}"
+if [ ${#failed_stages[@]} -ne 0 ]; then
+    echo "Failed stages: ${failed_stages[*]}"
+fi
+echo "ctest: $ctest_passed passed, $ctest_failed failed"
+[ ${#failed_stages[@]} -eq 0 ]

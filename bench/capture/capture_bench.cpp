@@ -167,8 +167,8 @@ void BM_IdleCpu(benchmark::State& state) {
         auto wall_start = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(30));
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
-        double cpu =
-            (cpu_end.tv_sec - cpu_start.tv_sec) + (cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e9;
+        double cpu = static_cast<double>(cpu_end.tv_sec - cpu_start.tv_sec) +
+                     static_cast<double>(cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e9;
         double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
         share = 100.0 * cpu / wall;
     }

@@ -99,7 +99,7 @@ void BM_ReaderTypedMessage(benchmark::State& state) {
             state.SkipWithError(message.error().c_str());
         benchmark::DoNotOptimize(message);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReaderTypedMessage)->Unit(benchmark::kMillisecond);
 
@@ -111,7 +111,7 @@ void BM_ReaderTree(benchmark::State& state) {
             state.SkipWithError(tree.error().c_str());
         benchmark::DoNotOptimize(tree);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReaderTree)->Unit(benchmark::kMillisecond);
 
@@ -123,7 +123,7 @@ void BM_NlohmannParse(benchmark::State& state) {
             state.SkipWithError("nlohmann rejected the message");
         benchmark::DoNotOptimize(tree);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 
@@ -135,7 +135,7 @@ void BM_NlohmannOrderedParse(benchmark::State& state) {
             state.SkipWithError("nlohmann rejected the message");
         benchmark::DoNotOptimize(tree);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_NlohmannOrderedParse)->Unit(benchmark::kMillisecond);
 

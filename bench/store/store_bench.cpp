@@ -48,14 +48,15 @@ void fill_store(const std::filesystem::path& db, int count) {
         std::string text;
         const bool link = percent(random) < 10;
         if (link) {
-            text = "https://example.com/" + std::string(kWords[word(random)]) + "/" +
+            text = "https://example.com/" +
+                   std::string(kWords[static_cast<std::size_t>(word(random))]) + "/" +
                    std::to_string(i);
         } else {
             const int words = length(random);
             for (int w = 0; w < words; ++w) {
                 if (w > 0)
                     text += percent(random) < 8 ? "\n" : " ";
-                text += kWords[word(random)];
+                text += kWords[static_cast<std::size_t>(word(random))];
             }
             text += " #" + std::to_string(i);
         }
@@ -72,7 +73,7 @@ void fill_store(const std::filesystem::path& db, int count) {
         (void)insert->bind_text(
             6, format_utc_time(start + std::chrono::seconds(31'536'000LL * i / count)));
         (void)insert->bind_text(7, clip->content_hash);
-        (void)insert->bind_text(8, kApps[app(random)]);
+        (void)insert->bind_text(8, kApps[static_cast<std::size_t>(app(random))]);
         (void)insert->run();
     }
     (void)transaction->commit();

@@ -7,7 +7,7 @@
 namespace tavrinel::app {
 namespace {
 
-constexpr size_t kPixels = kWindowIconSize * kWindowIconSize;
+constexpr size_t kPixels = size_t{kWindowIconSize} * kWindowIconSize;
 
 struct Colour {
     uint8_t r, g, b, a;
@@ -46,7 +46,8 @@ constexpr std::array<uint8_t, kPixels * 4> draw_icon() {
     for (int y = 0; y < static_cast<int>(kWindowIconSize); ++y) {
         for (int x = 0; x < static_cast<int>(kWindowIconSize); ++x) {
             const Colour c = pixel_at(x, y);
-            const size_t at = (static_cast<size_t>(y) * kWindowIconSize + x) * 4;
+            const size_t at =
+                (static_cast<size_t>(y) * kWindowIconSize + static_cast<size_t>(x)) * 4;
             rgba[at] = c.r;
             rgba[at + 1] = c.g;
             rgba[at + 2] = c.b;

@@ -30,7 +30,8 @@ std::optional<std::string> icon_data_url(const std::optional<platform::RgbaImage
     image.width = icon->width;
     image.height = icon->height;
     image.layout = PixelLayout::kRgba;
-    image.pixels.assign(icon->pixels.begin(), icon->pixels.begin() + needed);
+    image.pixels.assign(icon->pixels.begin(),
+                        icon->pixels.begin() + static_cast<std::ptrdiff_t>(needed));
     auto png = encode_png(image);
     if (!png.ok())
         return std::nullopt;

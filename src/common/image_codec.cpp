@@ -1,4 +1,4 @@
-// stb_image (compiled here with only its PNG, JPEG and BMP decoders, all static) and libpng.
+// Decoding by stb_image (its PNG, JPEG and BMP decoders, in stb_image.cpp); encoding by libpng.
 // libpng reports errors by longjmp, so its calls sit in a function with trivial locals only.
 #include "common/image_codec.h"
 
@@ -11,17 +11,7 @@
 #include <optional>
 #include <string>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
 #define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-// The decoder's fixed texts for users: its short texts can hold raw bytes of the file (the
-// type of an unknown chunk) or be empty.
-#define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 
 namespace tavrinel {
@@ -42,16 +32,16 @@ struct Dimensions {
     std::uint64_t height;
 };
 
-std::uint32_t read_be(std::span<const std::uint8_t> bytes, std::size_t offset, int count) {
+std::uint32_t read_be(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count) {
     std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         value = (value << 8) | bytes[offset + i];
     return value;
 }
 
-std::uint32_t read_le(std::span<const std::uint8_t> bytes, std::size_t offset, int count) {
+std::uint32_t read_le(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t count) {
     std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
+    for (std::size_t i = count; i-- > 0;)
         value = (value << 8) | bytes[offset + i];
     return value;
 }
@@ -245,12 +235,17 @@ Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes) {
         return fail("Failed to read the " + format_name + " image header: " + decoder_reason());
     }
     if (width <= 0 || height <= 0) {
-        return fail("The image has no pixels (" + dimensions_text(width, height) + ")");
+        return fail(
+            "The image has no pixels (" +
+            dimensions_text(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) +
+            ")");
     }
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (pixels > kMaxImagePixels) {
-        return fail("The image is too large to decode: " + dimensions_text(width, height) +
-                    " pixels is over the limit of 100 megapixels");
+        return fail(
+            "The image is too large to decode: " +
+            dimensions_text(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) +
+            " pixels is over the limit of 100 megapixels");
     }
     return ImageHeader{format, static_cast<std::uint32_t>(width),
                        static_cast<std::uint32_t>(height)};
@@ -361,7 +356,8 @@ Result<std::vector<std::uint8_t>> encode_png(const DecodedImage& image) {
         return fail("Cannot encode PNG: the image has no pixels (" +
                     dimensions_text(image.width, image.height) + ")");
     }
-    const std::size_t stride = static_cast<std::size_t>(image.width) * channels;
+    const std::size_t stride =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(channels);
     if (image.pixels.size() != stride * image.height) {
         return fail("Cannot encode PNG: " + std::to_string(image.pixels.size()) +
                     " pixel bytes do not match " + dimensions_text(image.width, image.height) +

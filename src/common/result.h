@@ -71,6 +71,7 @@ inline Status ok_status() {
 }  // namespace tavrinel
 
 // Propagates a failed Result out of the enclosing function, which must return a Result.
+// NOLINTBEGIN(bugprone-macro-parentheses): `tmp` is a name and `decl` a declaration.
 #define TAVRINEL_CONCAT_INNER(a, b) a##b
 #define TAVRINEL_CONCAT(a, b) TAVRINEL_CONCAT_INNER(a, b)
 #define TAVRINEL_TRY_IMPL(tmp, decl, expr)  \
@@ -78,6 +79,7 @@ inline Status ok_status() {
     if (!tmp.ok())                          \
         return std::move(tmp).take_error(); \
     decl = std::move(tmp).value()
+// NOLINTEND(bugprone-macro-parentheses)
 // TAVRINEL_TRY(auto x, compute()); declares x from a successful Result.
 #define TAVRINEL_TRY(decl, expr) \
     TAVRINEL_TRY_IMPL(TAVRINEL_CONCAT(try_result_, __LINE__), decl, expr)

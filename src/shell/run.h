@@ -14,7 +14,7 @@ namespace tavrinel::shell {
 // Builds the application context; run() calls it on a thread with an 8 MiB stack.
 using ContextFactory = std::function<Result<std::unique_ptr<platform::AppContext>>()>;
 
-inline constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kContextThreadStackBytes = std::size_t{8} * 1024 * 1024;
 inline constexpr int kContextFailedExitCode = 101;
 inline constexpr const char* kContextThreadError = "unable to create thread with 8MiB stack";
 // What a later launch prints on standard output once the running instance took it.

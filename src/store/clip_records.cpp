@@ -31,7 +31,7 @@ std::string compute_content_hash(std::string_view content_type,
     hasher.update(kSeparator);
     std::array<std::uint8_t, 8> length{};
     const auto size = static_cast<std::uint64_t>(content.size());
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < length.size(); ++i)
         length[i] = static_cast<std::uint8_t>(size >> (8 * i));
     hasher.update(length);
     hasher.update(content);

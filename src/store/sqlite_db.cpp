@@ -231,7 +231,7 @@ Status Transaction::commit() {
     Connection* connection = std::exchange(connection_, nullptr);
     if (connection == nullptr)
         return fail("The transaction is already finished");
-    const Status committed = connection->execute("COMMIT");
+    Status committed = connection->execute("COMMIT");
     if (!committed.ok()) {
         // A failed COMMIT can leave the transaction open; end it here.
         if (!sqlite3_get_autocommit(connection->handle()))

@@ -65,7 +65,8 @@ TEST(WebAssetTableTest, ScriptHashIsTheDigestOfTheModuleBundle) {
     unsigned char base64[64];
     const int length = EVP_EncodeBlock(base64, digest, static_cast<int>(size));
     const std::string expected =
-        "'sha256-" + std::string(reinterpret_cast<char*>(base64), length) + "'";
+        "'sha256-" +
+        std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) + "'";
 
     const WebAssetTable& table = fixture_web_assets();
     ASSERT_EQ(table.script_hashes.size(), 1u);

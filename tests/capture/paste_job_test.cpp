@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/fake/fake_platform.h"
@@ -133,6 +135,24 @@ TEST(PasteTurns, LaterTurnWaitsForTheEarlierRelease) {
     later.join();
     turns.wait_until_idle();
     EXPECT_EQ(order, (std::vector<std::string>{"first released", "later"}));
+}
+
+TEST(PasteTurns, MayBeDestroyedOnceIdleWhileTheLastHolderIsStillReturning) {
+    // The waiter frees the turns as soon as it sees them idle; the releasing thread may still
+    // be inside release() or the lease's destructor then (caught by the sanitizer builds).
+    for (int round = 0; round < 200; ++round) {
+        auto turns = std::make_unique<PasteTurns>();
+        PasteTurns::Turn turn = turns->take();
+        std::optional<PasteTurns::WorkerLease> lease = turn.lease_worker();
+        ASSERT_TRUE(lease.has_value());
+        std::thread worker([turn = std::move(turn), lease = std::move(lease)]() mutable {
+            turn.release();
+            lease.reset();
+        });
+        turns->wait_until_idle();
+        turns.reset();
+        worker.join();
+    }
 }
 
 }  // namespace

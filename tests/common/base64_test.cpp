@@ -68,7 +68,7 @@ TEST(Base64, RejectsNonCanonicalOrBrokenText) {
 
 TEST(Base64, RoundTripsEveryByteValue) {
     std::vector<std::uint8_t> bytes(256);
-    for (int i = 0; i < 256; ++i)
+    for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i);
     for (Base64Variant variant : {Base64Variant::kStandard, Base64Variant::kStandardNoPadding,
                                   Base64Variant::kUrlSafe, Base64Variant::kUrlSafeNoPadding}) {

@@ -23,7 +23,7 @@ DecodedImage gradient(std::uint32_t width, std::uint32_t height, PixelLayout lay
     image.width = width;
     image.height = height;
     image.layout = layout;
-    const int channels = image.channels();
+    const auto channels = static_cast<std::size_t>(image.channels());
     image.pixels.resize(static_cast<std::size_t>(width) * height * channels);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         image.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / channels * 13) & 0xFF);

@@ -80,7 +80,7 @@ TEST(SipHash, SipHash13With128BitOutput) {
 TEST(SipHash, IncrementalUpdatesEqualOneMessage) {
     const auto message = counting_bytes(100);
     const std::uint64_t whole = siphash13_64(kK0, kK1, message);
-    for (std::size_t split : {0, 1, 7, 8, 9, 64, 99, 100}) {
+    for (std::size_t split : {0u, 1u, 7u, 8u, 9u, 64u, 99u, 100u}) {
         SipHasher13 hasher(kK0, kK1);
         hasher.update(std::span(message).first(split));
         hasher.update(std::span(message).subspan(split));

@@ -39,20 +39,20 @@ TEST(UtcTime, ParsesExactlyTheFixedForm) {
 
 TEST(UtcTime, FormattingIsSafeFromManyThreads) {
     std::vector<std::thread> threads;
-    std::vector<bool> all_equal(8, true);
-    for (int t = 0; t < 8; ++t) {
+    std::vector<int> all_equal(8, 1);  // not vector<bool>: each thread writes its own element
+    for (std::size_t t = 0; t < all_equal.size(); ++t) {
         threads.emplace_back([t, &all_equal] {
             const SystemTime time(seconds(86400LL * 365 * t));
             const std::string expected = format_utc_time(time);
             for (int i = 0; i < 2000; ++i) {
                 if (format_utc_time(time) != expected)
-                    all_equal[t] = false;
+                    all_equal[t] = 0;
             }
         });
     }
     for (auto& thread : threads)
         thread.join();
-    for (bool equal : all_equal)
+    for (int equal : all_equal)
         EXPECT_TRUE(equal);
 }
 

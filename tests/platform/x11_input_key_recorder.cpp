@@ -17,7 +17,7 @@ long code_point_of(KeySym keysym) {
     if (keysym == XK_Tab)
         return '\t';
     if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff))
-        return keysym;
+        return static_cast<long>(keysym);
     if ((keysym & 0xff000000) == 0x01000000)
         return static_cast<long>(keysym & 0x00ffffff);
     return -1;

@@ -170,7 +170,7 @@ TEST_F(DispatcherTest, ThousandConcurrentAsyncCallsEachGetExactlyOneAnswer) {
         return true;
     });
     fake_.app.wait_for_workers();
-    for (int i = 0; i < 1000; ++i) {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(calls[i]->answer_count(), 1u);
         if (i % 10 == 0) {

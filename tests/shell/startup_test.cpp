@@ -454,8 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"tray icon", "tray.create_icon", "step broke", "hook.import_system_history"},
         StopCase{"init database", "", "", "hook.import_system_history"},
         StopCase{"show window", "hook.apply_full_window_mode", "step broke", "app.exit"}),
-    [](const ::testing::TestParamInfo<StopCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<StopCase>& param_info) {
+        std::string name = param_info.param.name;
         for (char& ch : name) {
             if (ch == ' ')
                 ch = '_';

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         NearCase{"HalfPixelRoundsAwayFromZero", {100, 100}, kOddScale, {108, 109}},
         // The left margin 16 s = 17 wins over the caret offset.
         NearCase{"LeftMarginIsScaled", {0, 0}, kOddScale, {17, 9}}),
-    [](const testing::TestParamInfo<NearCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<NearCase>& param_info) { return param_info.param.name; });
 
 struct CornerCase {
     std::string name;
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Monitors, CompactPositionInCorner,
                          testing::Values(CornerCase{"FullHd", kFullHd, {1476, 496}},
                                          CornerCase{"Scale150", kScaled150, {2214, 744}},
                                          CornerCase{"SecondMonitor", kRightFullHd, {3396, 496}}),
-                         [](const testing::TestParamInfo<CornerCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<CornerCase>& param_info) {
+                             return param_info.param.name;
                          });
 
 TEST(ChooseMonitorForAnchor, TakesFirstListedMonitorContainingThePoint) {

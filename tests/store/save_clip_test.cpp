@@ -237,7 +237,7 @@ TEST_F(SaveClip, ConcurrentSaversOfTheSameContentNeverFailOrDuplicate) {
     constexpr int kSaves = 15;
     std::vector<std::thread> threads;
     std::vector<std::string> errors(kThreads);
-    for (int t = 0; t < kThreads; ++t) {
+    for (std::size_t t = 0; t < errors.size(); ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kSaves; ++i) {
                 auto saved =

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -85,7 +86,8 @@ std::string script_hash_source(const std::string& bytes) {
     EVP_Digest(bytes.data(), bytes.size(), digest, &digest_size, EVP_sha256(), nullptr);
     unsigned char base64[64];
     const int length = EVP_EncodeBlock(base64, digest, static_cast<int>(digest_size));
-    return "'sha256-" + std::string(reinterpret_cast<char*>(base64), length) + "'";
+    return "'sha256-" +
+           std::string(reinterpret_cast<char*>(base64), static_cast<std::size_t>(length)) + "'";
 }
 
 // The key of the shell's module script ("<script type="module" src="...">"), if any.
@@ -147,6 +149,7 @@ std::string hex_u64(uint64_t value) {
 Result<std::string> emit_source(const std::vector<PageFile>& files, const std::string& function,
                                 const std::string& fingerprint) {
     std::vector<std::string> keys;
+    keys.reserve(files.size());
     for (const PageFile& file : files)
         keys.push_back(file.key);
     TAVRINEL_TRY(tavrinel::app::PhfLayout layout, tavrinel::app::build_phf_layout(keys));
@@ -225,8 +228,9 @@ Status write_if_changed(const fs::path& output, const std::vector<PageFile>& fil
 
 }  // namespace
 
-// generate_web_asset_table DIST_FOLDER OUTPUT_CPP FUNCTION_NAME
-int main(int argc, char** argv) {
+namespace {
+
+int generate(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: generate_web_asset_table DIST_FOLDER OUTPUT_CPP FUNCTION_NAME\n";
         return 2;
@@ -242,4 +246,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+// generate_web_asset_table DIST_FOLDER OUTPUT_CPP FUNCTION_NAME
+int main(int argc, char** argv) {
+    try {
+        return generate(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "generate_web_asset_table: " << error.what() << "\n";
+        return 1;
+    }
 }

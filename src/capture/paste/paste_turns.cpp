@@ -4,45 +4,49 @@
 
 namespace tavrinel::capture::paste {
 
+PasteTurns::PasteTurns() : shared_(std::make_shared<Shared>()) {}
+
 void PasteTurns::Turn::release() {
-    if (owner_ == nullptr)
+    // Moved out first: the local reference keeps the state alive until the notify is done.
+    const std::shared_ptr<Shared> shared = std::move(shared_);
+    if (shared == nullptr)
         return;
     {
-        std::lock_guard<std::mutex> held(owner_->mutex_);
-        ++owner_->serving_;
+        std::lock_guard<std::mutex> held(shared->mutex);
+        ++shared->serving;
     }
-    owner_->changed_.notify_all();
-    owner_ = nullptr;
+    shared->changed.notify_all();
 }
 
 std::optional<PasteTurns::WorkerLease> PasteTurns::Turn::lease_worker() {
-    if (owner_ == nullptr)
+    if (shared_ == nullptr)
         return std::nullopt;
-    std::lock_guard<std::mutex> held(owner_->mutex_);
-    ++owner_->workers_;
-    return WorkerLease(owner_);
+    std::lock_guard<std::mutex> held(shared_->mutex);
+    ++shared_->workers;
+    return WorkerLease(shared_);
 }
 
 PasteTurns::WorkerLease::~WorkerLease() {
-    if (owner_ == nullptr)
+    if (shared_ == nullptr)
         return;
     {
-        std::lock_guard<std::mutex> held(owner_->mutex_);
-        --owner_->workers_;
+        std::lock_guard<std::mutex> held(shared_->mutex);
+        --shared_->workers;
     }
-    owner_->changed_.notify_all();
+    shared_->changed.notify_all();
 }
 
 PasteTurns::Turn PasteTurns::take() {
-    std::unique_lock<std::mutex> held(mutex_);
-    const std::uint64_t ticket = next_ticket_++;
-    changed_.wait(held, [&] { return serving_ == ticket; });
-    return Turn(this);
+    std::unique_lock<std::mutex> held(shared_->mutex);
+    const std::uint64_t ticket = shared_->next_ticket++;
+    shared_->changed.wait(held, [&] { return shared_->serving == ticket; });
+    return Turn(shared_);
 }
 
 void PasteTurns::wait_until_idle() {
-    std::unique_lock<std::mutex> held(mutex_);
-    changed_.wait(held, [&] { return serving_ == next_ticket_ && workers_ == 0; });
+    std::unique_lock<std::mutex> held(shared_->mutex);
+    shared_->changed.wait(
+        held, [&] { return shared_->serving == shared_->next_ticket && shared_->workers == 0; });
 }
 
 }  // namespace tavrinel::capture::paste

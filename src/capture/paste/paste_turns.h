@@ -12,11 +12,17 @@
 namespace tavrinel::capture::paste {
 
 class PasteTurns {
+    struct Shared;
+
   public:
+    PasteTurns();
+    PasteTurns(const PasteTurns&) = delete;
+    PasteTurns& operator=(const PasteTurns&) = delete;
+
     // Counts one running worker until destroyed; keeps wait_until_idle() waiting. Movable.
     class WorkerLease {
       public:
-        WorkerLease(WorkerLease&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
+        WorkerLease(WorkerLease&& other) noexcept = default;
         WorkerLease& operator=(WorkerLease&&) = delete;
         WorkerLease(const WorkerLease&) = delete;
         WorkerLease& operator=(const WorkerLease&) = delete;
@@ -24,14 +30,14 @@ class PasteTurns {
 
       private:
         friend class PasteTurns;
-        explicit WorkerLease(PasteTurns* owner) : owner_(owner) {}
-        PasteTurns* owner_;
+        explicit WorkerLease(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+        std::shared_ptr<Shared> shared_;
     };
 
     // A held turn; released when destroyed. Movable.
     class Turn {
       public:
-        Turn(Turn&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
+        Turn(Turn&& other) noexcept = default;
         Turn& operator=(Turn&&) = delete;
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
@@ -42,8 +48,8 @@ class PasteTurns {
 
       private:
         friend class PasteTurns;
-        explicit Turn(PasteTurns* owner) : owner_(owner) {}
-        PasteTurns* owner_;
+        explicit Turn(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+        std::shared_ptr<Shared> shared_;
     };
 
     // Blocks until every earlier turn has been released; turns are served in the order taken.
@@ -52,11 +58,16 @@ class PasteTurns {
     void wait_until_idle();
 
   private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::uint64_t next_ticket_ = 0;
-    std::uint64_t serving_ = 0;
-    int workers_ = 0;
+    // Turns and leases share ownership, so a releaser still holds the condition variable it
+    // notifies after unlocking, even when the waiter has returned and destroyed PasteTurns.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::uint64_t next_ticket = 0;
+        std::uint64_t serving = 0;
+        int workers = 0;
+    };
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace tavrinel::capture::paste

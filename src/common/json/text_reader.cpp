@@ -23,9 +23,9 @@ constexpr std::string_view kInvalidNumber = "invalid number";
 // Bytes that end the plain run of a string: quote, backslash, controls and non-ASCII.
 constexpr std::array<bool, 256> make_string_stops() {
     std::array<bool, 256> stops{};
-    for (int c = 0; c < 0x20; ++c)
+    for (std::size_t c = 0; c < 0x20; ++c)
         stops[c] = true;
-    for (int c = 0x80; c < 0x100; ++c)
+    for (std::size_t c = 0x80; c < 0x100; ++c)
         stops[c] = true;
     stops['"'] = true;
     stops['\\'] = true;
@@ -139,7 +139,8 @@ Status TextReader::enter_nested() {
 // A non-ASCII byte starts a character at offset_: take the whole well-formed sequence.
 Status TextReader::check_multibyte() {
     const auto byte = [&](std::size_t k) {
-        return k < text_.size() ? static_cast<unsigned char>(text_[k]) : 0;
+        return k < text_.size() ? static_cast<unsigned char>(text_[k])
+                                : static_cast<unsigned char>(0);
     };
     unsigned char b0 = byte(offset_);
     unsigned char b1 = byte(offset_ + 1);

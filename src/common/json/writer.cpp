@@ -10,7 +10,8 @@ namespace {
 // Length of the well-formed UTF-8 sequence at `i`, or 0 when it is not one.
 std::size_t utf8_length(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) {
-        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+        return k < text.size() ? static_cast<unsigned char>(text[k])
+                               : static_cast<unsigned char>(0);
     };
     unsigned char b0 = byte(i);
     unsigned char b1 = byte(i + 1);

@@ -112,8 +112,12 @@ Result<std::filesystem::path> GtkHostApp::data_folder() {
     } else {
         const char* home = std::getenv("HOME");
         if (home == nullptr || home[0] == '\0') {
-            const passwd* user = getpwuid(getuid());
-            home = user != nullptr ? user->pw_dir : nullptr;
+            home = nullptr;
+            passwd entry{};
+            passwd* user = nullptr;
+            char buffer[4096];
+            if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &user) == 0 && user != nullptr)
+                home = user->pw_dir;
         }
         if (home == nullptr || home[0] == '\0') {
             return fail("Cannot find the home folder for the data folder.");
@@ -146,8 +150,7 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
         std::cerr << "Tavrinel could not start: the application context is not for this host.\n";
         return 1;
     }
-    context.release();
-    context_.reset(host_context);
+    context_.reset(static_cast<HostContext*>(context.release()));
 
     WebContextOptions web_options;
     web_options.automation = options_.automation;

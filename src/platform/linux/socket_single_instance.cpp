@@ -29,6 +29,7 @@
 #include "platform/linux/posix_private_folder.h"
 #include "platform/linux/system_error_text.h"
 
+
 namespace tavrinel::platform::linux_host {
 namespace {
 

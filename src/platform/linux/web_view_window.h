@@ -31,8 +31,8 @@ class WindowDelegate {
 
 class WebViewWindow : public Window {
   public:
-    // Creates the window invisible (unless its configuration says visible) and starts loading its
-    // page.
+    // Creates the window invisible (unless its configuration says visible) and starts
+    // loading its page.
     static Result<std::unique_ptr<WebViewWindow>> create(const HostWindowSpec& spec,
                                                          WebContext& web_context,
                                                          WindowDelegate& delegate,

@@ -69,10 +69,10 @@ struct X11KeyInput::State {
         if (modifier_code == 0 || !key_stroke)
             return 0;
         std::size_t accepted = 0;
-        accepted += send_key(modifier_code, true) ? 1 : 0;
-        accepted += send_key(key_stroke->keycode, true) ? 1 : 0;
-        accepted += send_key(key_stroke->keycode, false) ? 1 : 0;
-        accepted += send_key(modifier_code, false) ? 1 : 0;
+        accepted += send_key(modifier_code, true) ? 1u : 0u;
+        accepted += send_key(key_stroke->keycode, true) ? 1u : 0u;
+        accepted += send_key(key_stroke->keycode, false) ? 1u : 0u;
+        accepted += send_key(modifier_code, false) ? 1u : 0u;
         finish_burst();
         return accepted;
     }

@@ -34,7 +34,8 @@ void KeyboardMap::reload() {
     if (syms == nullptr)
         return;
     keysyms_per_keycode_ = per_keycode;
-    mapping_.assign(syms, syms + static_cast<std::size_t>(count) * per_keycode);
+    mapping_.assign(syms,
+                    syms + static_cast<std::size_t>(count) * static_cast<std::size_t>(per_keycode));
     XFree(syms);
     for (int code = min_keycode_; code <= max_keycode_; ++code) {
         const KeySym* row = keysyms_of(static_cast<KeyCode>(code));
@@ -49,7 +50,8 @@ void KeyboardMap::reload() {
 }
 
 const KeySym* KeyboardMap::keysyms_of(KeyCode keycode) const {
-    return &mapping_[static_cast<std::size_t>(keycode - min_keycode_) * keysyms_per_keycode_];
+    return &mapping_[static_cast<std::size_t>(keycode - min_keycode_) *
+                     static_cast<std::size_t>(keysyms_per_keycode_)];
 }
 
 std::optional<KeyStroke> KeyboardMap::layout_stroke(KeySym keysym) const {

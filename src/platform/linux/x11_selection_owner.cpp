@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kStalledTransfer = std::chrono::seconds(5);
 constexpr auto kTimestampWait = std::chrono::seconds(2);
-constexpr size_t kLargestChunk = 256 * 1024;
+constexpr size_t kLargestChunk = size_t{256} * 1024;
 
 }  // namespace
 

@@ -58,7 +58,7 @@ TargetsRead X11SelectionReader::read_targets() {
     std::vector<Atom> atoms;
     for (size_t i = 0; i + 4 <= raw.bytes.size(); i += 4) {
         uint32_t value = 0;
-        for (int b = 3; b >= 0; --b)
+        for (std::size_t b = 4; b-- > 0;)
             value = (value << 8) | raw.bytes[i + b];
         atoms.push_back(value);
     }
@@ -100,8 +100,8 @@ bool X11SelectionReader::take_property(::Window window, SelectionRead& out) {
         for (unsigned long i = 0; format != 8 && i < items; ++i) {
             if (format == 16) {
                 auto value = static_cast<uint16_t>(reinterpret_cast<short*>(data)[i]);
-                out.bytes.push_back(value & 0xff);
-                out.bytes.push_back(value >> 8);
+                out.bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
+                out.bytes.push_back(static_cast<std::uint8_t>(value >> 8));
             } else {
                 auto value = static_cast<uint32_t>(reinterpret_cast<long*>(data)[i]);
                 for (int b = 0; b < 4; ++b)
