@@ -52,7 +52,7 @@ void fill_store(const std::filesystem::path& db) {
     for (int i = 0; i < kClips; ++i) {
         std::string text;
         for (int w = length(random); w > 0; --w)
-            text += std::string(kWords[word(random)]) + " ";
+            text += std::string(kWords[static_cast<std::size_t>(word(random))]) + " ";
         text += "#" + std::to_string(i);
         auto clip = store::build_text_clip(text, "text", std::nullopt, std::nullopt, std::nullopt);
         insert->reset();
@@ -107,11 +107,11 @@ class Phone {
         std::uint64_t length = head[1] & 0x7F;
         if (length == 126 || length == 127) {
             std::uint8_t ext[8];
-            int n = length == 126 ? 2 : 8;
+            std::size_t n = length == 126 ? 2 : 8;
             if (!read_exact(ext, n))
                 return {};
             length = 0;
-            for (int i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i)
                 length = (length << 8) | ext[i];
         }
         std::string payload(length, '\0');
@@ -223,7 +223,9 @@ std::string page_request(std::uint64_t offset, const char* search) {
 double median_ms(std::vector<double> samples) {
     if (samples.empty())
         return 0;
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    std::nth_element(samples.begin(),
+                     samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2),
+                     samples.end());
     return samples[samples.size() / 2];
 }
 
@@ -260,13 +262,13 @@ BENCHMARK_CAPTURE(BM_RequestClipsPage, search, "invoice")->Unit(benchmark::kMill
 
 // 32 phones, each paging 20 times with and without a search; reports the slowest reply.
 void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
-    constexpr int kPhones = 32;
-    constexpr int kPagesEach = 20;
+    constexpr std::size_t kPhones = 32;
+    constexpr std::size_t kPagesEach = 20;
     Server& server = shared_server();
     static int run = 0;
     ++run;
     std::vector<std::unique_ptr<Phone>> phones;
-    for (int i = 0; server.ready() && i < kPhones; ++i) {
+    for (std::size_t i = 0; server.ready() && i < kPhones; ++i) {
         phones.push_back(
             server.paired_phone("phone-" + std::to_string(run) + "-" + std::to_string(i)));
         if (!phones.back())
@@ -281,9 +283,9 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
         std::vector<std::vector<double>> times(kPhones);
         std::atomic<bool> failed{false};
         std::vector<std::thread> threads;
-        for (int p = 0; p < kPhones; ++p) {
+        for (std::size_t p = 0; p < kPhones; ++p) {
             threads.emplace_back([&, p] {
-                for (int i = 0; i < kPagesEach; ++i) {
+                for (std::size_t i = 0; i < kPagesEach; ++i) {
                     Clock::time_point start = Clock::now();
                     std::string reply = phones[p]->ask(
                         page_request(50 * ((p + i) % 20), i % 2 == 0 ? nullptr : "budget"));

@@ -24,7 +24,7 @@ DecodedImage area_average(const DecodedImage& image, std::uint32_t width, std::u
     out.width = width;
     out.height = height;
     out.layout = image.layout;
-    int channels = image.channels();
+    const auto channels = static_cast<std::size_t>(image.channels());
     out.pixels.resize(std::size_t{width} * height * channels);
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint64_t y0 = std::uint64_t{y} * image.height / height;
@@ -32,7 +32,7 @@ DecodedImage area_average(const DecodedImage& image, std::uint32_t width, std::u
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint64_t x0 = std::uint64_t{x} * image.width / width;
             std::uint64_t x1 = std::max(x0 + 1, (std::uint64_t{x} + 1) * image.width / width);
-            for (int c = 0; c < channels; ++c) {
+            for (std::size_t c = 0; c < channels; ++c) {
                 std::uint64_t sum = 0;
                 for (std::uint64_t sy = y0; sy < y1; ++sy) {
                     const std::uint8_t* row = image.pixels.data() + (sy * image.width) * channels;

@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "common/image_codec.h"
-#include "support/temp_folder.h"
 #include "common/utc_time.h"
 #include "history/system_history_clear.h"
 #include "platform/fake/fake_platform.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::history {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "support/temp_folder.h"
 #include "platform/linux/system_error_text.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::platform::posix {
 namespace {

@@ -26,7 +26,8 @@ std::vector<std::string> fields(const std::string& phc) {
 std::string library_hash(argon2_type type, std::uint32_t passes, std::uint32_t memory_kib,
                          const std::string& password) {
     const std::string salt = "saltsaltsaltsalt";
-    std::vector<char> encoded(argon2_encodedlen(passes, memory_kib, 1, salt.size(), 32, type));
+    std::vector<char> encoded(argon2_encodedlen(passes, memory_kib, 1,
+                                                static_cast<std::uint32_t>(salt.size()), 32, type));
     EXPECT_EQ(argon2_hash(passes, memory_kib, 1, password.data(), password.size(), salt.data(),
                           salt.size(), nullptr, 32, encoded.data(), encoded.size(), type,
                           ARGON2_VERSION_13),

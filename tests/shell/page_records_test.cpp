@@ -15,10 +15,10 @@
 #include "shell/commands/command_table.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/desktop_runtime_state.h"
-#include "support/temp_folder.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
+#include "support/temp_folder.h"
 
 namespace tavrinel::shell::commands {
 namespace {

@@ -36,7 +36,8 @@ TEST_F(SettingsWindowCommandsTest, CompactModeIsStoredWrittenAnnouncedAndShown) 
         EXPECT_EQ(view["compactModeEnabled"], true);
         EXPECT_TRUE(live_settings().compact_mode_enabled);
         EXPECT_EQ(settings_file_bytes(), settings::serialize_desktop_settings(live_settings()));
-        EXPECT_EQ(event_payloads("compact-mode-changed").size(), round + 1u);
+        EXPECT_EQ(event_payloads("compact-mode-changed").size(),
+                  static_cast<std::size_t>(round) + 1);
         EXPECT_TRUE(window_state().visible);
         EXPECT_FALSE(window_state().decorations);
     }

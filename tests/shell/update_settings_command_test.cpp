@@ -342,8 +342,9 @@ TEST_P(FailingUpdateTest, LeavesTheFileAndTheRunningStateAsTheyWere) {
     fake_.log.clear_failure("app.data_folder");
     fake_.log.clear_failure("window.set_theme");
     EXPECT_EQ(settings_file_bytes(), before.file);
-    if (step.arrange != Arrange::PoisonSettings)
+    if (step.arrange != Arrange::PoisonSettings) {
         EXPECT_EQ(live_settings(), before.live);
+    }
     EXPECT_EQ(registered_shortcuts(), before.shortcuts);
     EXPECT_EQ(recorded_shortcut(), before.recorded);
     EXPECT_EQ(fake_.autostart.enabled(), before.launch_at_sign_in);
@@ -353,8 +354,8 @@ TEST_P(FailingUpdateTest, LeavesTheFileAndTheRunningStateAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailingUpdateTest, testing::ValuesIn(kFailingSteps),
-                         [](const testing::TestParamInfo<FailingStep>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FailingStep>& step) {
+                             return std::string(step.param.name);
                          });
 
 }  // namespace

@@ -27,7 +27,8 @@ std::vector<std::string> EnvironmentChanges::over_current() const {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
-        const std::string name(*entry, equals != nullptr ? equals - *entry : std::strlen(*entry));
+        const std::string name(*entry, equals != nullptr ? static_cast<std::size_t>(equals - *entry)
+                                                         : std::strlen(*entry));
         if (!changes_.contains(name))
             entries.emplace_back(*entry);
     }

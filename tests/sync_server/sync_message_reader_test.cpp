@@ -260,7 +260,9 @@ TEST(SyncMessageReader, EnvelopeShapesAndSyntax) {
 }
 
 TEST(SyncMessageReader, NestingLimitAndSkippedDepth) {
-    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
     // Skipped values may nest at any depth.
     EXPECT_EQ(outcome(R"({"type":"ping","x":)" + nested(100000) + "}"), "ok");
     // Held payloads count every level: the envelope is the first of 127.

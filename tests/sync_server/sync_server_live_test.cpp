@@ -94,11 +94,11 @@ class Client {
         std::uint64_t length = head[1] & 0x7F;
         if (length == 126 || length == 127) {
             std::uint8_t ext[8];
-            int n = length == 126 ? 2 : 8;
+            std::size_t n = length == 126 ? 2 : 8;
             if (!read_exact(ext, n))
                 return {};
             length = 0;
-            for (int i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i)
                 length = (length << 8) | ext[i];
         }
         Frame f{head[0] & 0x0F, std::string(length, '\0')};

@@ -29,7 +29,6 @@
 #include "platform/linux/posix_private_folder.h"
 #include "platform/linux/system_error_text.h"
 
-
 namespace tavrinel::platform::linux_host {
 namespace {
 
