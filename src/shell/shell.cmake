@@ -15,6 +15,7 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/commands/command_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/settings_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/paste_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/archive_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/compact_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/compact_anchor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/window_focus.cpp
@@ -27,4 +28,4 @@ add_library(tavrinel_shell STATIC
 )
 target_include_directories(tavrinel_shell PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_shell PUBLIC
-  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_paste tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)
+  tavrinel_common tavrinel_json tavrinel_store tavrinel_capture tavrinel_history tavrinel_paste tavrinel_settings tavrinel_platform_api nlohmann_json::nlohmann_json Threads::Threads)

@@ -2,6 +2,7 @@
 // The bodies live in their own files beside this one.
 #include "shell/commands/command_table.h"
 
+#include "shell/commands/archive_commands.h"
 #include "shell/commands/clip_read_commands.h"
 #include "shell/commands/clip_write_commands.h"
 #include "shell/commands/paste_commands.h"
@@ -28,6 +29,10 @@ std::vector<Command> command_table() {
                 optional("keepWindowOpen", json::boolean())),
         command("paste_text", RunMode::Inline, paste_text_body, app(),
                 required("text", json::string())),
+        command("export_history_archive", RunMode::Async, export_history_archive_body, app(),
+                state(), required("destinationPath", json::string())),
+        command("import_history_archive", RunMode::Async, import_history_archive_body, app(),
+                state(), required("sourcePath", json::string())),
     };
 }
 
