@@ -20,3 +20,6 @@ tavrinel_add_test(NAME shell_paste_commands_x11_test
 target_compile_definitions(shell_paste_commands_x11_test PRIVATE
   TAVRINEL_KEY_RECORDER="$<TARGET_FILE:x11_input_key_recorder>")
 add_dependencies(shell_paste_commands_x11_test x11_input_key_recorder)
+tavrinel_add_test(NAME shell_archive_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)
