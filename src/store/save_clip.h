@@ -8,6 +8,7 @@
 #include "common/result.h"
 #include "store/clip_list_item.h"
 #include "store/clip_records.h"
+#include "store/sqlite_db.h"
 
 namespace tavrinel::store {
 
@@ -16,6 +17,13 @@ namespace tavrinel::store {
 // (committed without change), or SQLite's message with everything rolled back.
 Result<std::optional<ClipListItem>> save_captured_clip(const std::filesystem::path& db_path,
                                                        CapturedClip clip, bool favorite);
+
+// The save's steps inside a transaction that the caller has begun with BEGIN IMMEDIATE on a
+// connection from open_clip_database and will commit, for a caller that saves many clips in a
+// row. On failure the statements of this call may have written part of the clip: the caller
+// rolls back to a savepoint taken before it (or the whole transaction).
+Result<std::optional<ClipListItem>> save_captured_clip_in_transaction(
+    sqlite::Connection& connection, CapturedClip clip, bool favorite);
 
 // Whether an application name is this program: its lower-cased form is exactly "tavrinel"
 // or "tavrinel.exe".

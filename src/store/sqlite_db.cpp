@@ -2,6 +2,9 @@
 // wrapper's own checks (path form, column names and storage classes), which say what failed.
 #include "store/sqlite_db.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "common/utf8.h"
 
 namespace tavrinel::store::sqlite {
@@ -24,6 +27,22 @@ std::string_view storage_class_name(int type) {
 
 }  // namespace
 
+// Node-based, so the kept statements never move while leased.
+struct StatementCache {
+    std::unordered_map<std::string, Statement> statements;
+};
+
+Connection::Connection(sqlite3* db) : db_(db), cache_(std::make_unique<StatementCache>()) {}
+
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), cache_(std::move(other.cache_)) {}
+
+void Connection::close() {
+    cache_.reset();
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
 Result<Connection> Connection::open(const std::filesystem::path& path, int flags) {
     const std::string& native = path.native();
     if (native.find('\0') != std::string::npos) {
@@ -43,14 +62,15 @@ Result<Connection> Connection::open(const std::filesystem::path& path, int flags
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
-        sqlite3_close(db_);
+        close();
         db_ = std::exchange(other.db_, nullptr);
+        cache_ = std::move(other.cache_);
     }
     return *this;
 }
 
 Connection::~Connection() {
-    sqlite3_close(db_);
+    close();
 }
 
 Status Connection::execute(std::string_view sql) {
@@ -72,6 +92,21 @@ Result<Statement> Connection::prepare(std::string_view sql) {
         return fail(sqlite3_errmsg(db_));
     }
     return Statement(stmt, db_);
+}
+
+Result<CachedStatement> Connection::prepare_cached(std::string_view sql) {
+    const std::string key(sql);
+    auto found = cache_->statements.find(key);
+    if (found == cache_->statements.end()) {
+        TAVRINEL_TRY(Statement statement, prepare(sql));
+        found = cache_->statements.emplace(key, std::move(statement)).first;
+    }
+    return CachedStatement(found->second);
+}
+
+CachedStatement::~CachedStatement() {
+    if (statement_ != nullptr)
+        statement_->reset();
 }
 
 Status Connection::set_busy_timeout(int milliseconds) {
@@ -187,6 +222,16 @@ Result<std::string> Statement::read_text(std::string_view name) const {
                     " holds text that is not UTF-8: " + utf8.error());
     }
     return text;
+}
+
+Result<std::string> Statement::read_text_bytes(std::string_view name) const {
+    TAVRINEL_TRY(const int index, column_index(name));
+    const int type = sqlite3_column_type(stmt_, index);
+    if (type != SQLITE_TEXT)
+        return type_error(index, type, SQLITE_TEXT);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return std::string(data != nullptr ? data : "",
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
 }
 
 Result<std::optional<std::string>> Statement::read_optional_text(std::string_view name) const {

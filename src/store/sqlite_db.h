@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@
 namespace tavrinel::store::sqlite {
 
 class Statement;
+class CachedStatement;
+struct StatementCache;
 
 // One open database handle, used on one thread. Statements made from it must be destroyed
 // before it is.
@@ -26,7 +29,7 @@ class Connection {
     // Opens `path` with sqlite3_open_v2 `flags`; the path must be UTF-8 and free of NUL.
     static Result<Connection> open(const std::filesystem::path& path, int flags);
 
-    Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+    Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -35,6 +38,10 @@ class Connection {
     // Runs one or more statements that return no rows needed here.
     [[nodiscard]] Status execute(std::string_view sql);
     Result<Statement> prepare(std::string_view sql);
+    // The statement for `sql` kept by this connection, prepared on first use, for statements
+    // that one connection runs many times. The lease resets it when it ends; a statement must
+    // not be leased again while an earlier lease of it is alive.
+    Result<CachedStatement> prepare_cached(std::string_view sql);
     [[nodiscard]] Status set_busy_timeout(int milliseconds);
 
     std::int64_t last_insert_rowid() const;
@@ -43,8 +50,12 @@ class Connection {
     sqlite3* handle() const { return db_; }
 
   private:
-    explicit Connection(sqlite3* db) : db_(db) {}
+    explicit Connection(sqlite3* db);
+    // Finalizes the kept statements, then closes the handle.
+    void close();
+
     sqlite3* db_;
+    std::unique_ptr<StatementCache> cache_;
 };
 
 // A prepared statement. Parameters are 1-based; columns are read by name from the current
@@ -77,6 +88,8 @@ class Statement {
     Result<std::int64_t> read_int64(std::string_view name) const;
     // TEXT holding valid UTF-8 only.
     Result<std::string> read_text(std::string_view name) const;
+    // TEXT only, its bytes as stored, whether or not they are UTF-8.
+    Result<std::string> read_text_bytes(std::string_view name) const;
     // NULL gives none; otherwise as read_text.
     Result<std::optional<std::string>> read_optional_text(std::string_view name) const;
     // Valid UTF-8 TEXT gives the text; any other value (NULL included) gives none.
@@ -93,6 +106,25 @@ class Statement {
 
     sqlite3_stmt* stmt_;
     sqlite3* db_;
+};
+
+// A lease of a statement kept by its connection: reset, with its bindings cleared, when the
+// lease ends. Must end before the connection does.
+class CachedStatement {
+  public:
+    explicit CachedStatement(Statement& statement) : statement_(&statement) {}
+    CachedStatement(CachedStatement&& other) noexcept
+        : statement_(std::exchange(other.statement_, nullptr)) {}
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    ~CachedStatement();
+
+    Statement& operator*() const { return *statement_; }
+    Statement* operator->() const { return statement_; }
+
+  private:
+    Statement* statement_;
 };
 
 enum class TransactionKind { kDeferred, kImmediate };

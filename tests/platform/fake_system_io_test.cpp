@@ -52,6 +52,34 @@ TEST(FakeSystemIo, RecordsEachCallAndPassesItToTheSystem) {
               }));
 }
 
+TEST(FakeSystemIo, OpenedFilesRecordTheirSizeAndReadsAndCanBeMadeToFail) {
+    test::TempFolder folder;
+    const fs::path path = folder / "file";
+    std::ofstream(path) << "content";
+    CallLog log;
+    FakeSystemIo io(log);
+    auto file = io.open_file(path);
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ((*file)->size().value(), 7u);
+    char buffer[16];
+    EXPECT_EQ((*file)->read(buffer).value(), 7u);
+    log.set_failure("system_io.file_read", "Input/output error");
+    log.set_failure("system_io.file_size", "Bad file descriptor");
+    EXPECT_EQ((*file)->read(buffer).error(), "Input/output error");
+    EXPECT_EQ((*file)->size().error(), "Bad file descriptor");
+    log.set_failure("system_io.open_file", "Permission denied");
+    EXPECT_EQ(io.open_file(path).error(), "Permission denied");
+    const std::string p = path.string();
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{
+                                 "system_io.open_file(" + p + ")",
+                                 "system_io.file_size(" + p + ")",
+                                 "system_io.file_read(" + p + ")",
+                                 "system_io.file_read(" + p + ")",
+                                 "system_io.file_size(" + p + ")",
+                                 "system_io.open_file(" + p + ")",
+                             }));
+}
+
 TEST(FakeSystemIo, ScriptedFailuresAnswerWithoutTouchingTheFiles) {
     struct Case {
         const char* failing;

@@ -215,6 +215,30 @@ TEST_F(PosixSystemIoTest, ReadFileTellsMissingFromFailed) {
     EXPECT_EQ(folder.error(), "Is a directory");
 }
 
+TEST_F(PosixSystemIoTest, OpenedFileGivesItsSizeAndItsBytesInPieces) {
+    const std::string content = std::string(10000, 'a') + std::string(5000, 'b');
+    write_text(folder_ / "present", content);
+    auto file = io_.open_file(folder_ / "present");
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ((*file)->size().value(), content.size());
+    std::string read;
+    char buffer[4096];
+    for (;;) {
+        auto got = (*file)->read(buffer);
+        ASSERT_TRUE(got.ok()) << got.error();
+        if (*got == 0)
+            break;
+        EXPECT_LE(*got, sizeof buffer);
+        read.append(buffer, *got);
+    }
+    EXPECT_EQ(read, content);
+
+    EXPECT_EQ(io_.open_file(folder_ / "absent").error(), "No such file or directory");
+    auto folder = io_.open_file(folder_.path());
+    ASSERT_TRUE(folder.ok()) << folder.error();
+    EXPECT_EQ((*folder)->read(buffer).error(), "Is a directory");
+}
+
 TEST_F(PosixSystemIoTest, MoveFileReplacesTheDestination) {
     write_text(folder_ / "from", "moved");
     write_text(folder_ / "to", "replaced");

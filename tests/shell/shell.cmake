@@ -32,3 +32,6 @@ tavrinel_add_test(NAME shell_clip_commands_test
 tavrinel_add_test(NAME shell_settings_window_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_window_commands_test.cpp
   LIBS tavrinel_shell tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_archive_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)

@@ -88,6 +88,53 @@ TEST_F(SqliteDb, ReadsAreStrictAboutStorageClasses) {
     EXPECT_FALSE(*select->step());
 }
 
+TEST_F(SqliteDb, KeptStatementsArePreparedOnceAndResetWhenTheLeaseEnds) {
+    ASSERT_TRUE(connection_->execute("INSERT INTO t VALUES ('a', 1), ('b', 2)").ok());
+    const char* sql = "SELECT v FROM t WHERE k >= ?1 ORDER BY k";
+    sqlite3_stmt* first_handle = nullptr;
+    {
+        auto lease = connection_->prepare_cached(sql);
+        ASSERT_TRUE(lease.ok()) << lease.error();
+        ASSERT_TRUE((*lease)->bind_text(1, "a").ok());
+        ASSERT_TRUE(*(*lease)->step());
+        EXPECT_EQ(*(*lease)->read_int64("v"), 1);
+        first_handle = sqlite3_next_stmt(connection_->handle(), nullptr);
+        // Left in the middle of its rows: the lease's end resets it.
+    }
+    EXPECT_EQ(sqlite3_stmt_busy(first_handle), 0);
+    {
+        auto lease = connection_->prepare_cached(sql);
+        ASSERT_TRUE(lease.ok());
+        EXPECT_EQ(sqlite3_next_stmt(connection_->handle(), nullptr), first_handle);
+        ASSERT_TRUE((*lease)->bind_text(1, "b").ok());
+        ASSERT_TRUE(*(*lease)->step());
+        EXPECT_EQ(*(*lease)->read_int64("v"), 2);
+    }
+    EXPECT_EQ(connection_->prepare_cached("SELECT * FROM nope").error(), "no such table: nope");
+    // A connection that moves takes its kept statements along and closes them with it.
+    Connection moved = std::move(*connection_);
+    connection_.reset();
+    auto lease = moved.prepare_cached(sql);
+    ASSERT_TRUE(lease.ok());
+    EXPECT_EQ(sqlite3_next_stmt(moved.handle(), nullptr), first_handle);
+}
+
+TEST_F(SqliteDb, TextBytesAreTheStoredTextWhetherOrNotItIsUtf8) {
+    ASSERT_TRUE(
+        connection_->execute("INSERT INTO t VALUES ('bad', CAST(x'61FF62' AS TEXT)), ('n', 5)")
+            .ok());
+    auto select = connection_->prepare("SELECT v FROM t ORDER BY k");
+    ASSERT_TRUE(select.ok());
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(*select->read_text_bytes("v"),
+              "a\xFF"
+              "b");
+    EXPECT_FALSE(select->read_text("v").ok());
+    ASSERT_TRUE(*select->step());
+    EXPECT_EQ(select->read_text_bytes("v").error(),
+              "Column v (index 0) holds a value of storage class INTEGER where TEXT was expected");
+}
+
 TEST_F(SqliteDb, EmptyBlobsStayBlobs) {
     auto insert = connection_->prepare("INSERT INTO t VALUES ('empty', ?1)");
     ASSERT_TRUE(insert.ok());

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/result.h"
+#include "platform/api/file_reader.h"
 #include "platform/api/pending_file.h"
 
 namespace tavrinel::platform {
@@ -32,6 +34,11 @@ class SystemIo {
 
     // The whole content of `path`; none when there is no such file.
     [[nodiscard]] virtual Result<std::optional<std::string>> read_file(
+        const std::filesystem::path& path) = 0;
+
+    // Opens `path` for reading from its start; fails with the system's text, a missing file
+    // included.
+    [[nodiscard]] virtual Result<std::unique_ptr<FileReader>> open_file(
         const std::filesystem::path& path) = 0;
 
     // Renames `from` to `to`, replacing a file at `to`.

@@ -35,6 +35,27 @@ class RecordedPendingFile final : public PendingFileHandle, private Recorder {
     std::string target_;
 };
 
+class RecordedFileReader final : public FileReader, private Recorder {
+  public:
+    RecordedFileReader(CallLog& log, std::unique_ptr<FileReader> real, std::string path)
+        : Recorder(log), real_(std::move(real)), path_(std::move(path)) {}
+
+    Result<std::uint64_t> size() override {
+        if (auto error = call("system_io.file_size", path_))
+            return fail(*error);
+        return real_->size();
+    }
+    Result<std::size_t> read(std::span<char> buffer) override {
+        if (auto error = call("system_io.file_read", path_))
+            return fail(*error);
+        return real_->read(buffer);
+    }
+
+  private:
+    std::unique_ptr<FileReader> real_;
+    std::string path_;
+};
+
 }  // namespace
 
 Status FakeSystemIo::create_private_folder(const std::filesystem::path& folder) {
@@ -56,6 +77,14 @@ Result<std::optional<std::string>> FakeSystemIo::read_file(const std::filesystem
     if (auto error = call("system_io.read_file", path.string()))
         return fail(*error);
     return real_.read_file(path);
+}
+
+Result<std::unique_ptr<FileReader>> FakeSystemIo::open_file(const std::filesystem::path& path) {
+    if (auto error = call("system_io.open_file", path.string()))
+        return fail(*error);
+    TAVRINEL_TRY(std::unique_ptr<FileReader> real, real_.open_file(path));
+    return std::unique_ptr<FileReader>(
+        std::make_unique<RecordedFileReader>(log(), std::move(real), path.string()));
 }
 
 Status FakeSystemIo::move_file(const std::filesystem::path& from, const std::filesystem::path& to) {

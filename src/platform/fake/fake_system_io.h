@@ -9,10 +9,12 @@
 namespace tavrinel::platform::fake {
 
 // Entries: "system_io.create_private_folder(<folder>)", "system_io.create_file(<target>)",
-// "system_io.read_file(<path>)", "system_io.move_file(<from> -> <to>)",
-// "system_io.run_on_new_thread(<stack bytes>)", "system_io.write_standard_error"; and for a
+// "system_io.read_file(<path>)", "system_io.open_file(<path>)", "system_io.move_file(<from> ->
+// <to>)", "system_io.run_on_new_thread(<stack bytes>)", "system_io.write_standard_error"; and for a
 // created file "system_io.write(<target>)", "system_io.commit(<target>)" and
-// "system_io.discard(<target>)". A failure set for "system_io.commit" discards the real file.
+// "system_io.discard(<target>)"; for an opened file "system_io.file_size(<path>)" and
+// "system_io.file_read(<path>)" (one per read). A failure set for "system_io.commit" discards the
+// real file.
 class FakeSystemIo : public SystemIo, private Recorder {
   public:
     explicit FakeSystemIo(CallLog& log, SystemIo& real = native_system_io())
@@ -22,6 +24,7 @@ class FakeSystemIo : public SystemIo, private Recorder {
     Result<PendingFile> create_file(const std::filesystem::path& target,
                                     FileAccess access) override;
     Result<std::optional<std::string>> read_file(const std::filesystem::path& path) override;
+    Result<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& path) override;
     Status move_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status run_on_new_thread(std::size_t stack_bytes, const std::function<void()>& job) override;
     void write_standard_error(std::string_view bytes) noexcept override;

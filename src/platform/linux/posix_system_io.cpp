@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,31 @@ class Descriptor {
 
   private:
     int fd_;
+};
+
+class PosixFileReader final : public FileReader {
+  public:
+    explicit PosixFileReader(int fd) : file_(fd) {}
+
+    Result<std::uint64_t> size() override {
+        struct stat info {};
+        if (::fstat(file_.get(), &info) != 0)
+            return errno_error();
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+
+    Result<std::size_t> read(std::span<char> buffer) override {
+        for (;;) {
+            const ssize_t got = ::read(file_.get(), buffer.data(), buffer.size());
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                return errno_error();
+        }
+    }
+
+  private:
+    Descriptor file_;
 };
 
 void* run_job(void* job) {
@@ -70,6 +96,13 @@ Result<std::optional<std::string>> PosixSystemIo::read_file(const std::filesyste
             return std::optional<std::string>(std::move(bytes));
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
+}
+
+Result<std::unique_ptr<FileReader>> PosixSystemIo::open_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno_error();
+    return std::unique_ptr<FileReader>(std::make_unique<PosixFileReader>(fd));
 }
 
 Status PosixSystemIo::move_file(const std::filesystem::path& from,

@@ -11,6 +11,7 @@ class PosixSystemIo final : public SystemIo {
     Result<PendingFile> create_file(const std::filesystem::path& target,
                                     FileAccess access) override;
     Result<std::optional<std::string>> read_file(const std::filesystem::path& path) override;
+    Result<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& path) override;
     Status move_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status run_on_new_thread(std::size_t stack_bytes, const std::function<void()>& job) override;
     void write_standard_error(std::string_view bytes) noexcept override;

@@ -4,6 +4,7 @@
 
 #include "shell/commands/clip_edit_commands.h"
 #include "shell/commands/clip_export_command.h"
+#include "shell/commands/archive_commands.h"
 #include "shell/commands/clip_read_commands.h"
 #include "shell/commands/clip_write_commands.h"
 #include "shell/commands/history_commands.h"
@@ -61,6 +62,10 @@ std::vector<Command> command_table() {
                 sync_state(), required("deviceId", json::string())),
         command("reject_mobile_sync_request", RunMode::Inline, reject_mobile_sync_request_body,
                 sync_state(), required("deviceId", json::string())),
+        command("export_history_archive", RunMode::Async, export_history_archive_body, app(),
+                state(), required("destinationPath", json::string())),
+        command("import_history_archive", RunMode::Async, import_history_archive_body, app(),
+                state(), required("sourcePath", json::string())),
     };
 }
 
