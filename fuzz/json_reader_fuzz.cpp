@@ -1,6 +1,5 @@
 // Fuzz harness for the strict JSON reader: every input must give a value or a positioned error,
 // and every tree that reads must write out and read back unchanged. Violations abort.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -114,26 +113,4 @@ void check_one(std::string_view text) {
 
 }  // namespace
 
-#ifdef __AFL_FUZZ_TESTCASE_LEN
-__AFL_FUZZ_INIT();
-int main() {
-    __AFL_INIT();
-    unsigned char* buffer = __AFL_FUZZ_TESTCASE_BUF;
-    while (__AFL_LOOP(10000)) {
-        std::size_t length = static_cast<std::size_t>(__AFL_FUZZ_TESTCASE_LEN);
-        check_one(std::string_view(reinterpret_cast<const char*>(buffer), length));
-    }
-    return 0;
-}
-#else
-// Without AFL: reads one input from standard input.
-int main() {
-    std::string input;
-    char chunk[65536];
-    for (ssize_t got; (got = ::read(0, chunk, sizeof chunk)) > 0;) {
-        input.append(chunk, static_cast<std::size_t>(got));
-    }
-    check_one(input);
-    return 0;
-}
-#endif
+#include "fuzz_main.h"

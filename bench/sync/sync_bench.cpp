@@ -1,10 +1,6 @@
 // Phone queries over a real loopback connection on a history of 100,000 clips: the round trip
 // of a "request_clips" page of 50 with and without a search, and the slowest reply while 32
 // paired phones page at once.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +22,7 @@
 #include "store/clip_records.h"
 #include "support/eventually.h"
 #include "support/temp_folder.h"
+#include "support/websocket_client.h"
 #include "sync_server/sync_server_control.h"
 
 namespace tavrinel::sync_server {
@@ -52,7 +49,7 @@ void fill_store(const std::filesystem::path& db) {
     for (int i = 0; i < kClips; ++i) {
         std::string text;
         for (int w = length(random); w > 0; --w)
-            text += std::string(kWords[static_cast<std::size_t>(word(random))]) + " ";
+            text += std::string(kWords[word(random)]) + " ";
         text += "#" + std::to_string(i);
         auto clip = store::build_text_clip(text, "text", std::nullopt, std::nullopt, std::nullopt);
         insert->reset();
@@ -67,90 +64,14 @@ void fill_store(const std::filesystem::path& db) {
     (void)transaction->commit();
 }
 
-// A phone on 127.0.0.1 sending masked text frames; every read waits at most 10 s.
-class Phone {
+// A phone on 127.0.0.1 that has made its handshake (ok() when both worked).
+class Phone : public test::WebSocketClient {
   public:
-    explicit Phone(std::uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval timeout{10, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        ok_ = ok_ && handshake();
-    }
-    ~Phone() { ::close(fd_); }
-    Phone(const Phone&) = delete;
-    Phone& operator=(const Phone&) = delete;
-
+    explicit Phone(std::uint16_t port) : WebSocketClient(port), ok_(connected() && handshake()) {}
     bool ok() const { return ok_; }
 
-    // The reply's text, empty when the connection failed.
-    std::string ask(std::string_view text) {
-        std::string frame(1, '\x81');
-        if (text.size() < 126) {
-            frame.push_back(static_cast<char>(0x80 | text.size()));
-        } else {
-            frame.push_back(static_cast<char>(0x80 | 126));
-            frame.push_back(static_cast<char>(text.size() >> 8));
-            frame.push_back(static_cast<char>(text.size() & 0xFF));
-        }
-        frame.append("\0\0\0\0", 4);  // a zero mask keeps the payload as it is
-        frame.append(text);
-        if (!send_all(frame))
-            return {};
-        std::uint8_t head[2];
-        if (!read_exact(head, 2))
-            return {};
-        std::uint64_t length = head[1] & 0x7F;
-        if (length == 126 || length == 127) {
-            std::uint8_t ext[8];
-            std::size_t n = length == 126 ? 2 : 8;
-            if (!read_exact(ext, n))
-                return {};
-            length = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                length = (length << 8) | ext[i];
-        }
-        std::string payload(length, '\0');
-        if (!read_exact(reinterpret_cast<std::uint8_t*>(payload.data()), length))
-            return {};
-        return payload;
-    }
-
   private:
-    bool handshake() {
-        if (!send_all("GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                      "Sec-WebSocket-Version: 13\r\n\r\n"))
-            return false;
-        std::string head;
-        while (head.find("\r\n\r\n") == std::string::npos) {
-            char c;
-            if (::recv(fd_, &c, 1, 0) != 1)
-                return false;
-            head.push_back(c);
-        }
-        return head.starts_with("HTTP/1.1 101");
-    }
-    bool send_all(std::string_view bytes) {
-        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(bytes.size());
-    }
-    bool read_exact(std::uint8_t* out, std::size_t n) {
-        while (n > 0) {
-            ssize_t got = ::recv(fd_, out, n, 0);
-            if (got <= 0)
-                return false;
-            out += got;
-            n -= static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-    int fd_ = -1;
-    bool ok_ = false;
+    bool ok_;
 };
 
 // One running server over the filled history, shared by all benchmarks of the process.
@@ -223,9 +144,7 @@ std::string page_request(std::uint64_t offset, const char* search) {
 double median_ms(std::vector<double> samples) {
     if (samples.empty())
         return 0;
-    std::nth_element(samples.begin(),
-                     samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2),
-                     samples.end());
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
     return samples[samples.size() / 2];
 }
 
@@ -262,13 +181,13 @@ BENCHMARK_CAPTURE(BM_RequestClipsPage, search, "invoice")->Unit(benchmark::kMill
 
 // 32 phones, each paging 20 times with and without a search; reports the slowest reply.
 void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
-    constexpr std::size_t kPhones = 32;
-    constexpr std::size_t kPagesEach = 20;
+    constexpr int kPhones = 32;
+    constexpr int kPagesEach = 20;
     Server& server = shared_server();
     static int run = 0;
     ++run;
     std::vector<std::unique_ptr<Phone>> phones;
-    for (std::size_t i = 0; server.ready() && i < kPhones; ++i) {
+    for (int i = 0; server.ready() && i < kPhones; ++i) {
         phones.push_back(
             server.paired_phone("phone-" + std::to_string(run) + "-" + std::to_string(i)));
         if (!phones.back())
@@ -283,9 +202,9 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
         std::vector<std::vector<double>> times(kPhones);
         std::atomic<bool> failed{false};
         std::vector<std::thread> threads;
-        for (std::size_t p = 0; p < kPhones; ++p) {
+        for (int p = 0; p < kPhones; ++p) {
             threads.emplace_back([&, p] {
-                for (std::size_t i = 0; i < kPagesEach; ++i) {
+                for (int i = 0; i < kPagesEach; ++i) {
                     Clock::time_point start = Clock::now();
                     std::string reply = phones[p]->ask(
                         page_request(50 * ((p + i) % 20), i % 2 == 0 ? nullptr : "budget"));

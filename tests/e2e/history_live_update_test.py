@@ -1,6 +1,5 @@
 # The History page of the real program under openbox on a private Xvfb: a text copied by another
 # program shows in the clip table by itself, and Enter on its row sends "paste_clip" for that row.
-import os
 import subprocess
 import sys
 import unittest
@@ -11,7 +10,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import quit_program_driver, start_program_driver
+from program_driver import start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
@@ -73,13 +72,7 @@ class HistoryLiveUpdateTest(unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
-        # The driver, and the program it starts, inherit this process's environment.
-        saved_environment = dict(os.environ)
-        self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
-        os.environ.clear()
-        os.environ.update(self.session.env)
-        self.driver = start_program_driver(PROGRAM, script_seconds=WAIT_SECONDS)
-        self.addCleanup(quit_program_driver, self.driver)
+        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
 
     def copy_with_xclip(self, text):
         copier = self.session.spawn(["xclip", "-quiet", "-selection", "clipboard"],

@@ -6,7 +6,6 @@
 import asyncio
 import base64
 import json
-import os
 import struct
 import sys
 import unittest
@@ -16,7 +15,7 @@ import zlib
 import websockets
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import quit_program_driver, start_program_driver
+from program_driver import start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
@@ -77,12 +76,7 @@ class PhoneSyncTest(unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
-        saved_environment = dict(os.environ)
-        self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
-        os.environ.clear()
-        os.environ.update(self.session.env)
-        self.driver = start_program_driver(PROGRAM, script_seconds=WAIT_SECONDS)
-        self.addCleanup(quit_program_driver, self.driver)
+        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
         self.assertTrue(self.invoke("builtin:app.version")["ok"])
 
     def invoke(self, command, args=None):

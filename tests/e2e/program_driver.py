@@ -43,3 +43,16 @@ def quit_program_driver(driver):
     ending.join(QUIT_SECONDS)
     if ending.is_alive() and driver.service.process is not None:
         driver.service.process.kill()
+
+
+def start_program_for_test(test, program, session, script_seconds):
+    """Starts the driver and the program in `session`'s environment for one test case; the
+    test's clean-up ends both and gives this process its own environment back."""
+    saved_environment = dict(os.environ)
+    test.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
+    # The driver, and the program it starts, inherit this process's environment.
+    os.environ.clear()
+    os.environ.update(session.env)
+    driver = start_program_driver(program, script_seconds)
+    test.addCleanup(quit_program_driver, driver)
+    return driver

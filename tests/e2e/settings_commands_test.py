@@ -9,19 +9,16 @@ import ctypes
 import os
 import shlex
 import sys
-import time
 import unittest
 
-from selenium import webdriver
-from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
-from desktop_session import DesktopSession
+from desktop_session import WAIT_SECONDS, DesktopSession, wait_until
+from program_driver import start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
-WAIT_SECONDS = 120
 
 INVOKE = """
 const [command, args, done] = arguments;
@@ -40,18 +37,6 @@ DISABLED_HISTORY = ("Windows clipboard history is disabled. Turn on Clipboard hi
 SHIFT_MASK = 1
 CONTROL_MASK = 4
 ALT_MASK = 8
-
-
-def wait_until(condition, what, seconds=WAIT_SECONDS):
-    # Polls until the condition gives a value; the bound only keeps a broken run from hanging.
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(0.05)
 
 
 class KeyGrabProbe:
@@ -107,29 +92,12 @@ class SettingsCommandsTest(unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
-        options = webdriver.WebKitGTKOptions()
-        options.binary_location = PROGRAM
-        options.add_argument("--automation")
-        options.set_capability("browserName", "Tavrinel")
-        saved_environment = dict(os.environ)
-        self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
-        os.environ.clear()
-        os.environ.update(self.session.env)
-        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
-                                          options=options, service_log_path=os.devnull)
-        self.addCleanup(self.quit_driver)
-        self.driver.set_script_timeout(WAIT_SECONDS)
+        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
         self.probe = KeyGrabProbe(self.session.display)
         self.addCleanup(self.probe.close)
         self.settings_file = os.path.join(self.session.data_folder(), "desktop-settings.json")
         self.autostart_entry = os.path.join(self.session.config_home, "autostart",
                                             "com.marrowdyne.tavrinel.desktop")
-
-    def quit_driver(self):
-        try:
-            self.driver.quit()
-        except WebDriverException:
-            self.driver.service.stop()
 
     def invoke(self, command, args=None):
         return self.driver.execute_async_script(INVOKE, command, args or {})

@@ -15,7 +15,8 @@ add_library(tavrinel_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/x11_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xclip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_scripted_owner.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/x11_active_window.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/x11_active_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/websocket_client.cpp)
 target_include_directories(tavrinel_test_support
   PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_test_support

@@ -2,10 +2,8 @@
 // first folder or byte is written. File errors carry the system's text.
 #include "shell/commands/clip_export_command.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <span>
+#include <string_view>
 #include <system_error>
 
 #include "common/utf8.h"
@@ -13,30 +11,8 @@
 #include "store/clip_records.h"
 
 namespace tavrinel::shell::commands {
-namespace {
-
-Error system_error_text(int code) {
-    return fail(std::generic_category().message(code));
-}
-
-Status write_whole_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return system_error_text(errno);
-    const bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int write_error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written)
-        return system_error_text(write_error);
-    if (!closed)
-        return system_error_text(errno);
-    return ok_status();
-}
-
-}  // namespace
-
-Result<Reply> export_clip_body(const std::shared_ptr<AppState>& state, std::int64_t id,
+Result<Reply> export_clip_body(std::reference_wrapper<platform::Platform> platform,
+                               const std::shared_ptr<AppState>& state, std::int64_t id,
                                const std::string& destination_path) {
     TAVRINEL_TRY(store::StoredClip clip, store::load_clip_by_id(state->db_path, id));
     if (clip.is_locked)
@@ -51,7 +27,12 @@ Result<Reply> export_clip_body(const std::shared_ptr<AppState>& state, std::int6
         if (error)
             return fail(error.message());
     }
-    TAVRINEL_CHECK(write_whole_file(destination, clip.raw_data));
+    TAVRINEL_TRY(
+        platform::PendingFile file,
+        platform.get().system_io.create_file(destination, platform::FileAccess::system_default));
+    TAVRINEL_CHECK(file.write(std::string_view(reinterpret_cast<const char*>(clip.raw_data.data()),
+                                               clip.raw_data.size())));
+    TAVRINEL_CHECK(file.commit());
     return Reply(destination_path);
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "common/result.h"
+#include "platform/api/platform.h"
 #include "shell/app_state.h"
 #include "shell/commands/command.h"
 
@@ -17,7 +19,8 @@ inline constexpr const char* kUnlockBeforeSavingMessage =
 // An image's stored PNG bytes, or a text's stored text as UTF-8 (no byte-order mark, no line
 // ending, no HTML), written to `destination_path` (created or replaced) after its missing
 // folders are made. A locked clip creates nothing. Reply: the path as given.
-Result<Reply> export_clip_body(const std::shared_ptr<AppState>& state, std::int64_t id,
+Result<Reply> export_clip_body(std::reference_wrapper<platform::Platform> platform,
+                               const std::shared_ptr<AppState>& state, std::int64_t id,
                                const std::string& destination_path);
 
 }  // namespace tavrinel::shell::commands

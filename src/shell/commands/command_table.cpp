@@ -36,7 +36,7 @@ std::vector<Command> command_table() {
                 required("text", json::string())),
         command("set_favorite", RunMode::Inline, set_favorite_body, state(),
                 required("id", json::i64()), required("isFavorite", json::boolean())),
-        command("export_clip", RunMode::Inline, export_clip_body, state(),
+        command("export_clip", RunMode::Inline, export_clip_body, app(), state(),
                 required("id", json::i64()), required("destinationPath", json::string())),
         command("delete_clip", RunMode::Inline, delete_clip_body, state(),
                 required("id", json::i64())),

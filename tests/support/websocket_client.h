@@ -1,0 +1,44 @@
+// A minimal WebSocket client on 127.0.0.1 for tests and benchmarks of the phone server: it sends
+// masked frames (or raw bytes) and reads whole frames; every read waits at most 10 s.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavrinel::test {
+
+class WebSocketClient {
+  public:
+    explicit WebSocketClient(std::uint16_t port);
+    ~WebSocketClient();
+    WebSocketClient(const WebSocketClient&) = delete;
+    WebSocketClient& operator=(const WebSocketClient&) = delete;
+
+    struct Frame {
+        int opcode = -1;  // -1: the connection ended
+        std::string payload;
+    };
+
+    // One frame with the FIN/opcode byte `first`; 64-bit length from 126 bytes on.
+    static std::string frame(std::uint8_t first, std::string_view payload, bool masked = true);
+
+    bool connected() const { return connected_; }
+    bool send_raw(std::string_view bytes);
+    // The opening handshake with the RFC's sample key; true on the expected 101 answer.
+    bool handshake();
+    bool send_text(std::string_view text) { return send_raw(frame(0x81, text)); }
+    Frame read_frame();
+    // Sends `text` and gives the next frame's payload (empty when the connection ended).
+    std::string ask(std::string_view text);
+    // True when the server ended the connection (after at most a close frame).
+    bool ended();
+
+  private:
+    bool read_exact(std::uint8_t* out, std::size_t n);
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+}  // namespace tavrinel::test
