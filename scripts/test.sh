@@ -3,7 +3,7 @@
 #   main tests  the full build (warnings are errors) and all of ctest, page tests included
 #   format      clang-format over the C++ of src/ tests/ bench/ fuzz/
 #   tidy        clang-tidy over src/ with the main build's compile_commands.json
-#   asan        ASan+UBSan build of the tests that need no display (build-asan/), and ctest
+#   asan        ASan+UBSan build of the tests that need no display (build-asan/ beside build/), and ctest
 #   tsan        TSan build of the same tests (build-tsan/), and ctest
 # A failed build stops at once; any other failed stage is reported and fails the script at the
 # end. Extra arguments go to the main ctest run.
@@ -126,10 +126,10 @@ fi
 rm -f "$tidy_log"
 finish_stage tidy "$status" "$t0"
 
-sanitizer_stage asan "$root/build-asan" address,undefined
+sanitizer_stage asan "$build-asan" address,undefined
 # TSan maps its shadow memory at fixed addresses: without address randomisation it never
 # collides with a randomised mapping.
-sanitizer_stage tsan "$root/build-tsan" thread setarch "$(uname -m)" -R
+sanitizer_stage tsan "$build-tsan" thread setarch "$(uname -m)" -R
 
 echo
 echo "==== summary ($((SECONDS - started)) s) ===="

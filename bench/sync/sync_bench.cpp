@@ -37,7 +37,7 @@ constexpr std::array<const char*, 16> kWords = {
 
 void fill_store(const std::filesystem::path& db) {
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> word(0, kWords.size() - 1);
+    std::uniform_int_distribution<std::size_t> word(0, kWords.size() - 1);
     std::uniform_int_distribution<int> length(3, 60);
     auto connection = store::open_clip_database(db);
     auto transaction =
@@ -144,7 +144,9 @@ std::string page_request(std::uint64_t offset, const char* search) {
 double median_ms(std::vector<double> samples) {
     if (samples.empty())
         return 0;
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    std::nth_element(samples.begin(),
+                     samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2),
+                     samples.end());
     return samples[samples.size() / 2];
 }
 
@@ -181,13 +183,13 @@ BENCHMARK_CAPTURE(BM_RequestClipsPage, search, "invoice")->Unit(benchmark::kMill
 
 // 32 phones, each paging 20 times with and without a search; reports the slowest reply.
 void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
-    constexpr int kPhones = 32;
-    constexpr int kPagesEach = 20;
+    constexpr std::size_t kPhones = 32;
+    constexpr std::size_t kPagesEach = 20;
     Server& server = shared_server();
     static int run = 0;
     ++run;
     std::vector<std::unique_ptr<Phone>> phones;
-    for (int i = 0; server.ready() && i < kPhones; ++i) {
+    for (std::size_t i = 0; server.ready() && i < kPhones; ++i) {
         phones.push_back(
             server.paired_phone("phone-" + std::to_string(run) + "-" + std::to_string(i)));
         if (!phones.back())
@@ -202,9 +204,9 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
         std::vector<std::vector<double>> times(kPhones);
         std::atomic<bool> failed{false};
         std::vector<std::thread> threads;
-        for (int p = 0; p < kPhones; ++p) {
+        for (std::size_t p = 0; p < kPhones; ++p) {
             threads.emplace_back([&, p] {
-                for (int i = 0; i < kPagesEach; ++i) {
+                for (std::size_t i = 0; i < kPagesEach; ++i) {
                     Clock::time_point start = Clock::now();
                     std::string reply = phones[p]->ask(
                         page_request(50 * ((p + i) % 20), i % 2 == 0 ? nullptr : "budget"));

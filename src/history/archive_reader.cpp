@@ -68,7 +68,7 @@ struct ClipsDecoder {
                 break;
             ArchivedClip item;
             TAVRINEL_CHECK(clip->read(in, item));
-            out.push_back(std::move(item));
+            out.push_back(item);
             (*progress)(in.offset());
         }
         TAVRINEL_CHECK(in.finish_sequence());

@@ -116,7 +116,7 @@ void handle_sync_connection(ConnectionContext context) {
 
 }  // namespace
 
-void run_sync_listener(SyncListenerContext context) {
+void run_sync_listener(const SyncListenerContext& context) {
     SyncServerState& state = *context.state;
     std::string address = local_ipv4_address();
     *state.address->lock_ignoring_poison() = address;
@@ -164,8 +164,7 @@ void run_sync_listener(SyncListenerContext context) {
 }
 
 void start_sync_listener_thread(SyncListenerContext context) {
-    start_detached(
-        [context = std::move(context)]() mutable { run_sync_listener(std::move(context)); });
+    start_detached([context = std::move(context)] { run_sync_listener(context); });
 }
 
 }  // namespace tavrinel::sync_server

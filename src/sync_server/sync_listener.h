@@ -27,7 +27,7 @@ struct SyncListenerContext {
 };
 
 // The listener's body; returns after a stop or a newer run, or when the port cannot be opened.
-void run_sync_listener(SyncListenerContext context);
+void run_sync_listener(const SyncListenerContext& context);
 
 // Starts run_sync_listener on a detached thread; ends the process when no thread can be made.
 void start_sync_listener_thread(SyncListenerContext context);

@@ -146,7 +146,7 @@ Error reject_payload(TextReader& in, std::string_view expected) {
     if (c != '[' && c != '{')
         return in.reject_next_value(expected);
     in.advance();
-    int close = c == '[' ? ']' : '}';
+    const int close = c == '[' ? int{']'} : int{'}'};
     if (in.peek_after_whitespace() == close)
         in.advance();
     return in.error_here(json::invalid_type(c == '[' ? "sequence" : "map", expected));

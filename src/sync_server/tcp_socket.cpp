@@ -1,5 +1,7 @@
-// POSIX sockets for the sync server. Errors carry the system's own text (strerror).
+// POSIX sockets for the sync server. Errors carry the system's own text for the error number.
 #include "sync_server/tcp_socket.h"
+
+#include "platform/linux/system_error_text.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -9,14 +11,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace tavrinel::sync_server {
 namespace {
 
 Error system_error(int error) {
-    return fail(std::strerror(error));
+    return fail(platform::posix::system_error_text(error));
 }
 
 Error last_error() {

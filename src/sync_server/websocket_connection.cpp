@@ -58,7 +58,7 @@ Result<WebSocketConnection> WebSocketConnection::accept(TcpSocket socket,
 }
 
 Result<std::optional<WsEvent>> WebSocketConnection::read() {
-    std::array<std::uint8_t, 64 * 1024> chunk{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> chunk{};
     for (;;) {
         TAVRINEL_TRY(std::optional<WsEvent> event, assembler_.next());
         if (event)

@@ -9,7 +9,7 @@
 
 namespace tavrinel::sync_server {
 
-inline constexpr std::size_t kMaxHandshakeBytes = 16 * 1024;
+inline constexpr std::size_t kMaxHandshakeBytes = std::size_t{16} * 1024;
 
 // base64(SHA-1(key + the RFC's GUID)).
 std::string websocket_accept_key(std::string_view client_key);

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The set-up commands with stand-ins for the tools they call: the run command builds only the
-# program before starting it, and the test command builds everything before running ctest.
+# program before starting it; the test command builds everything with warnings as errors, runs
+# ctest, checks format and tidy, then builds and runs the sanitizer builds beside the main one.
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/bin" "$work/build/src"
-touch "$work/build/build.ninja"
+mkdir -p "$work/bin" "$work/build/src" "$work/build-asan" "$work/build-tsan"
+touch "$work/build/build.ninja" "$work/build/compile_commands.json"
 calls="$work/calls"
 
 stand_in() {
@@ -14,7 +15,10 @@ stand_in() {
   chmod +x "$work/bin/$1"
 }
 stand_in cmake "echo \"cmake \$*\" >> '$calls'"
-stand_in ctest "echo \"ctest \$*\" >> '$calls'"
+stand_in ctest "echo \"ctest \$*\" >> '$calls'; echo '100% tests passed, 0 tests failed out of 1'"
+stand_in clang-format "echo clang-format >> '$calls'"
+stand_in run-clang-tidy "echo \"run-clang-tidy \$*\" >> '$calls'"
+stand_in setarch "echo \"setarch \$1 \$2\" >> '$calls'; shift 2; \"\$@\""
 stand_in npm "echo \"npm \$*\" >> '$calls'"
 stand_in dpkg-query "echo 'install ok installed'"
 stand_in tavrinel "echo \"tavrinel \$*\" >> '$calls'"
@@ -40,8 +44,16 @@ bash "$root/scripts/run.sh" --autostart
 expect_calls "run.sh builds the program only, then starts it" \
   "$(printf 'cmake --build %s --target tavrinel\ntavrinel --autostart' "$work/build")"
 
-bash "$root/scripts/test.sh" -R some_test
-expect_calls "test.sh builds every target, then runs ctest" \
-  "$(printf 'cmake --build %s\nctest --output-on-failure -j %s -R some_test' "$work/build" "$(nproc)")"
+bash "$root/scripts/test.sh" -R some_test >/dev/null
+jobs="$(nproc)"
+sanitizer_calls() {  # FOLDER SANITIZERS
+  printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests' \
+    "$root" "$1" "$2" "$1" "$jobs"
+}
+expect_calls "test.sh builds every target with warnings as errors, then runs every stage" \
+  "$(printf 'cmake %s -DTAVRINEL_WERROR=ON\ncmake --build %s\nctest --output-on-failure -j %s -R some_test\nclang-format\nrun-clang-tidy -p %s -j %s -quiet %s/src/\n%s\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz\n%s\nsetarch %s -R\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz' \
+    "$work/build" "$work/build" "$jobs" "$work/build" "$jobs" "$root" \
+    "$(sanitizer_calls "$work/build-asan" address,undefined)" "$jobs" \
+    "$(sanitizer_calls "$work/build-tsan" thread)" "$(uname -m)" "$jobs")"
 
 exit "$failures"

@@ -19,7 +19,7 @@ std::optional<std::string> variable(const char* name) {
     return std::string(value);
 }
 
-std::string trimmed(std::string text) {
+std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
         return {};

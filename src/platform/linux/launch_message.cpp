@@ -50,9 +50,10 @@ LaunchFrameReader::State LaunchFrameReader::feed(std::string_view bytes) {
         bytes.remove_prefix(take);
         if (header_.size() < kHeaderBytes)
             return state_;
-        const auto byte = [this](std::size_t i) { return static_cast<std::uint8_t>(header_[i]); };
-        expected_ = byte(0) | (byte(1) << 8) | (byte(2) << 16) |
-                    (static_cast<std::uint32_t>(byte(3)) << 24);
+        const auto byte = [this](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<std::uint8_t>(header_[i]));
+        };
+        expected_ = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
         if (expected_ > kMaxLaunchMessageBytes)
             return state_ = State::kInvalid;
     }

@@ -15,7 +15,8 @@ inline constexpr std::string_view kNoCommandMessage = "The call names no command
 // Built-in operations are addressed as "builtin:<facility>.<operation>".
 inline constexpr std::string_view kBuiltinPrefix = "builtin:";
 
-struct PageCall {
+// json's destructor may allocate; that failure ends the program in any destructor.
+struct PageCall {  // NOLINT(bugprone-exception-escape)
     long long id = 0;
     // None when "command" is missing or not a string.
     std::optional<std::string> command;

@@ -27,23 +27,23 @@ Result<Reply> start_mobile_sync_server_body(std::shared_ptr<SyncServerState> sta
     return info_reply(info);
 }
 
-Result<Reply> stop_mobile_sync_server_body(std::shared_ptr<SyncServerState> state) {
+Result<Reply> stop_mobile_sync_server_body(const std::shared_ptr<SyncServerState>& state) {
     return info_reply(sync_server::stop_sync_server(*state));
 }
 
-Result<Reply> get_sync_server_info_body(std::shared_ptr<SyncServerState> state) {
+Result<Reply> get_sync_server_info_body(const std::shared_ptr<SyncServerState>& state) {
     return info_reply(sync_server::build_sync_server_info(*state));
 }
 
-Result<Reply> approve_mobile_sync_request_body(std::shared_ptr<SyncServerState> state,
-                                               std::string device_id) {
+Result<Reply> approve_mobile_sync_request_body(const std::shared_ptr<SyncServerState>& state,
+                                               const std::string& device_id) {
     TAVRINEL_TRY(sync_server::SyncServerInfo info,
                  sync_server::decide_sync_request(*state, device_id, true));
     return info_reply(info);
 }
 
-Result<Reply> reject_mobile_sync_request_body(std::shared_ptr<SyncServerState> state,
-                                              std::string device_id) {
+Result<Reply> reject_mobile_sync_request_body(const std::shared_ptr<SyncServerState>& state,
+                                              const std::string& device_id) {
     TAVRINEL_TRY(sync_server::SyncServerInfo info,
                  sync_server::decide_sync_request(*state, device_id, false));
     return info_reply(info);

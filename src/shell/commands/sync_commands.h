@@ -12,11 +12,11 @@ namespace tavrinel::shell::commands {
 
 Result<Reply> start_mobile_sync_server_body(std::shared_ptr<SyncServerState> state,
                                             platform::Platform& platform);
-Result<Reply> stop_mobile_sync_server_body(std::shared_ptr<SyncServerState> state);
-Result<Reply> get_sync_server_info_body(std::shared_ptr<SyncServerState> state);
-Result<Reply> approve_mobile_sync_request_body(std::shared_ptr<SyncServerState> state,
-                                               std::string device_id);
-Result<Reply> reject_mobile_sync_request_body(std::shared_ptr<SyncServerState> state,
-                                              std::string device_id);
+Result<Reply> stop_mobile_sync_server_body(const std::shared_ptr<SyncServerState>& state);
+Result<Reply> get_sync_server_info_body(const std::shared_ptr<SyncServerState>& state);
+Result<Reply> approve_mobile_sync_request_body(const std::shared_ptr<SyncServerState>& state,
+                                               const std::string& device_id);
+Result<Reply> reject_mobile_sync_request_body(const std::shared_ptr<SyncServerState>& state,
+                                              const std::string& device_id);
 
 }  // namespace tavrinel::shell::commands
