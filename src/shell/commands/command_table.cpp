@@ -2,9 +2,9 @@
 // The bodies live in their own files beside this one.
 #include "shell/commands/command_table.h"
 
+#include "shell/commands/archive_commands.h"
 #include "shell/commands/clip_edit_commands.h"
 #include "shell/commands/clip_export_command.h"
-#include "shell/commands/archive_commands.h"
 #include "shell/commands/clip_read_commands.h"
 #include "shell/commands/clip_write_commands.h"
 #include "shell/commands/history_commands.h"
