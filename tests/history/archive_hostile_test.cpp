@@ -15,6 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef TAVRINEL_SANITIZED
+constexpr bool kResidentSizeIsMeaningful = false;
+#else
+constexpr bool kResidentSizeIsMeaningful = true;
+#endif
+
 constexpr std::uint64_t kSize = 64ull << 20;
 const std::string kClip =
     R"({"contentType":"text","textPreview":"a","rawDataBase64":"YQ==","isFavorite":false,)"
@@ -115,7 +121,8 @@ TEST_F(ArchiveHostileTest, RefusedOrReadWithinBoundedMemory) {
             EXPECT_EQ(reply.error(), hostile.error);
             EXPECT_EQ(test::query_one(db_, "SELECT COUNT(*) FROM clips"), "0");
         }
-        EXPECT_LT(peak - std::min(peak, before), size * 3) << "peak " << peak;
+        if (kResidentSizeIsMeaningful)
+            EXPECT_LT(peak - std::min(peak, before), size * 3) << "peak " << peak;
         fs::remove(path);
     }
 }

@@ -14,3 +14,7 @@ tavrinel_add_test(NAME history_archive_reader_test
 tavrinel_add_test(NAME history_archive_hostile_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_hostile_test.cpp
   LIBS tavrinel_history tavrinel_platform_fake)
+if(TAVRINEL_SANITIZE)
+  # Shadow memory makes the resident figures meaningless there.
+  target_compile_definitions(history_archive_hostile_test PRIVATE TAVRINEL_SANITIZED=1)
+endif()
