@@ -121,8 +121,9 @@ TEST_F(ArchiveHostileTest, RefusedOrReadWithinBoundedMemory) {
             EXPECT_EQ(reply.error(), hostile.error);
             EXPECT_EQ(test::query_one(db_, "SELECT COUNT(*) FROM clips"), "0");
         }
-        if (kResidentSizeIsMeaningful)
+        if (kResidentSizeIsMeaningful) {
             EXPECT_LT(peak - std::min(peak, before), size * 3) << "peak " << peak;
+        }
         fs::remove(path);
     }
 }
