@@ -488,7 +488,7 @@ describe('toolbar and tab bar commands', () => {
   test('the filter and language of the settings reply are applied but not stored', async () => {
     const page = await openHistory({ settings: { clipFilter: 'url', language: 'de' }, shown: 1 });
     await waitUntil(page, () => document.querySelector('.clip-type-filter').value === 'url', null, 'filter');
-    await waitUntil(page, () => document.querySelector('.list-count').textContent === '1 shown', null, 'count');
+    await waitUntil(page, () => document.querySelector('.list-count').textContent === '1 angezeigt', null, 'count');
     assert.equal(await page.evaluate(() => document.querySelector('.view-tabs').textContent.includes('(de)')), true);
     assert.deepEqual(
       await page.evaluate(() => [
