@@ -36,7 +36,7 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
   const shownClips = state.shownClips ?? state.clips ?? [];
   const settings = state.savedSettings ?? initialSettings();
   return (
-    <TextsContext value={{ language: state.language ?? 'en', texts: ENGLISH_TEXTS }}>
+    <TextsContext value={{ language: state.language ?? 'en', texts: ENGLISH_TEXTS, chooseLanguage: vi.fn() }}>
       <BannerActionsContext value={{ showError: vi.fn(), showSuccess: vi.fn(), clearError: vi.fn() }}>
         <BannerTextsContext value={{ errorText: '', successText: '' }}>
           <WindowContext value={{ shown: true, view: state.view ?? 'history', setView: vi.fn() }}>

@@ -3,7 +3,6 @@
 import { memo, useCallback, useEffect, useMemo, useState } from 'react';
 import { previewDesktopTheme } from '../host/commands';
 import { FullWindow } from '../history/FullWindow';
-import { isLanguageCode, type LanguageCode } from '../i18n/languages';
 import { textTableFor } from '../i18n/texts';
 import type { DesktopSettingsView } from '../model/records';
 import { BannerRegion } from './BannerRegion';
@@ -28,14 +27,10 @@ import { useBanners } from './useBanners';
 import { useClipDetailState } from './useClipDetailState';
 import { useClipListState } from './useClipListState';
 import { useFrameEvents } from './useFrameEvents';
+import { useLanguageChoice, useLanguageState } from './useLanguageState';
 import { useListQueryState } from './useListQueryState';
 import { useSettingsState } from './useSettingsState';
 import { useStartupInfo } from './useStartupInfo';
-
-function storedLanguage(): LanguageCode {
-  const stored = readStored(StorageKey.language);
-  return isLanguageCode(stored) ? stored : 'en';
-}
 
 function storedClipFilter(): ClipFilter {
   const stored = readStored(StorageKey.clipFilter);
@@ -62,20 +57,24 @@ export function AppRoot() {
     [banners.errorText, banners.successText],
   );
 
-  const [language, setLanguage] = useState<LanguageCode>(storedLanguage);
-  const texts = useMemo(() => ({ language, texts: textTableFor(language) }), [language]);
+  const { language, adoptSettingsLanguage, setLanguage } = useLanguageState();
   const listQuery = useListQueryState(storedClipFilter);
   const { dispatch, requestListRefresh } = listQuery;
 
   // The first settings reply brings the language and the type filter in force.
   const adoptSettings = useCallback(
     (settings: DesktopSettingsView) => {
-      if (isLanguageCode(settings.language)) setLanguage(settings.language);
+      adoptSettingsLanguage(settings);
       if (isClipFilter(settings.clipFilter)) dispatch({ type: 'typeFilter', filter: settings.clipFilter });
     },
-    [dispatch],
+    [adoptSettingsLanguage, dispatch],
   );
   const { settings, compactModeChanged } = useSettingsState(bannerActions, adoptSettings);
+  const chooseLanguage = useLanguageChoice(settings, setLanguage);
+  const texts = useMemo(
+    () => ({ language, texts: textTableFor(language), chooseLanguage }),
+    [language, chooseLanguage],
+  );
   const { version, syncInfo } = useStartupInfo(bannerActions);
   const [archiveProgress, reportArchiveProgress] = useArchiveProgress();
 

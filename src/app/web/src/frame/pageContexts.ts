@@ -19,6 +19,8 @@ export type ViewId = 'history' | 'settings' | 'about' | 'language';
 export interface TextsState {
   language: LanguageCode;
   texts: TextTable;
+  /** The user's pick of a language: applied at once, stored and saved with the settings. */
+  chooseLanguage: (code: LanguageCode) => void;
 }
 
 export interface BannerTexts {
