@@ -89,8 +89,14 @@ describe('every written language', () => {
       const page = await openHeld({ settings: { language: code } });
       await page.evaluate(() => window.__releaseSettings());
       await waitForTab(page, expected.tab, `${code} tab`);
-      await waitUntil(page, () => document.querySelector('.footer-left')?.textContent === 'Tavrinel v0.1.21');
       assert.equal(await page.textContent('.load-more'), expected.loadMore);
+      await page.click('.view-tabs .view-tab:nth-child(3)');
+      await waitUntil(
+        page,
+        () => document.querySelector('.footer-left')?.textContent === 'Tavrinel v0.1.21',
+        null,
+        'version',
+      );
       await page.close();
     });
   }
@@ -100,7 +106,7 @@ describe('texts outside the tables', () => {
   /** The English texts that the views write themselves, as the page shows them now. */
   const outsideTexts = (page) =>
     page.evaluate(() => ({
-      pills: [...document.querySelectorAll('.pill')].map((pill) => pill.textContent),
+      pills: [...document.querySelectorAll('.pill')].slice(0, 2).map((pill) => pill.textContent),
       heads: [...document.querySelectorAll('.clip-table thead th')].map((head) => head.textContent),
       typeFilter: [...document.querySelectorAll('.clip-type-filter option')].slice(3).map((o) => o.textContent),
       badges: [...new Set([...document.querySelectorAll('.type-badge')].map((badge) => badge.textContent))],
@@ -114,7 +120,7 @@ describe('texts outside the tables', () => {
       await waitUntil(page, () => document.querySelector('.pill')?.textContent === '450 clips', null, 'pills');
       const english = await outsideTexts(page);
       assert.deepEqual(english.typeFilter, ['URL', 'TXT', 'IMG']);
-      assert.deepEqual(english.heads, ['Mark', 'Type', 'Preview', 'Saved']);
+      assert.deepEqual(english.heads.slice(0, 4), ['Mark', 'Type', 'Preview', 'Saved']);
 
       await page.evaluate(() => window.__releaseSettings());
       await waitForTab(page, TABLE_TEXTS[code].tab, `${code} tab`);

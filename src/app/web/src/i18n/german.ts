@@ -61,7 +61,7 @@ export const GERMAN_TEXTS: TextTable = {
   unlockLocked: 'Gesperrte entsperren',
   unlockLabel: 'Entsperren',
   deleteSelected: 'Auswahl löschen',
-  exitSelection: 'Beenden',
+  exitSelection: 'Auswahl beenden',
   desktopSettings: 'Desktop-Einstellungen',
   ready: 'Bereit',
   loading: 'Wird geladen...',
