@@ -20,7 +20,7 @@ export const RUSSIAN_TEXTS: TextTable = {
   switchToStandard: 'Обычный',
   switchToCompact: 'Компактный',
   switchingMode: 'Переключение...',
-  searchPlaceholder: 'Поиск по журналу буфера обмена или названию приложения...',
+  searchPlaceholder: 'Поиск по журналу или названию приложения...',
   searchCompactPlaceholder: 'Поиск элементов или приложений...',
   refreshHistory: 'Обновить журнал',
   refreshing: 'Обновление...',
