@@ -32,17 +32,21 @@ const TEMPLATE_KEYS = TEXT_KEYS.filter(
 
 const COUNTS = [0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 1000];
 
+// Counts that a language may say in words instead of digits (Arabic: none, one, two).
+const COUNTS_IN_WORDS: Partial<Record<LanguageCode, readonly number[]>> = { ar: [0, 1, 2] };
+
 /** Every rendering of every template, with values that cannot be confused with each other. */
-function renderings(table: TextTable): [string, string, string[]][] {
+function renderings(table: TextTable, inWords: readonly number[] = []): [string, string, string[]][] {
   const rows: [string, string, string[]][] = [];
   for (const count of COUNTS) {
+    const shown = inWords.includes(count) ? [] : [String(count)];
     rows.push(
       [`selectedOf(${count}, 4713)`, table.selectedOf(count, 4713), [String(count), '4713']],
-      [`shownOf(${count}, 4713)`, table.shownOf(count, 4713), [String(count), '4713']],
-      [`shownCount(${count})`, table.shownCount(count), [String(count)]],
-      [`selected(${count})`, table.selected(count), [String(count)]],
-      [`unlockSelectedPrompt(${count})`, table.unlockSelectedPrompt(count), [String(count)]],
-      [`compactFooterClips(${count})`, table.compactFooterClips(count), [String(count)]],
+      [`shownOf(${count}, 4713)`, table.shownOf(count, 4713), [...shown, '4713']],
+      [`shownCount(${count})`, table.shownCount(count), shown],
+      [`selected(${count})`, table.selected(count), shown],
+      [`unlockSelectedPrompt(${count})`, table.unlockSelectedPrompt(count), shown],
+      [`compactFooterClips(${count})`, table.compactFooterClips(count), shown],
     );
   }
   rows.push(
@@ -100,7 +104,7 @@ describe('the language tables', () => {
     });
 
     it('renders every template with all of its values', () => {
-      for (const [name, text, values] of renderings(table)) {
+      for (const [name, text, values] of renderings(table, COUNTS_IN_WORDS[code])) {
         expect(text, name).not.toBe('');
         expect(text, name).not.toMatch(/undefined|NaN|null|\[object|\$\{/);
         for (const value of values) expect(text, name).toContain(value);
@@ -142,13 +146,12 @@ describe('the language tables', () => {
       for (const [key, quoted] of QUOTED_ENGLISH) expect(table[key], key).toContain(quoted);
     });
 
-    it('keeps the ellipsis form and the star marks of the English texts', () => {
+    it('keeps the ellipsis and the star marks of the English texts', () => {
       for (const key of TEXT_KEYS) {
         const value = table[key];
         const english = ENGLISH_TEXTS[key];
         if (typeof value !== 'string' || typeof english !== 'string') continue;
-        if (english.endsWith('...')) expect(value, key).toMatch(/[^.]\.\.\.$/);
-        if (english.endsWith('…')) expect(value, key).toMatch(/[^.]…$/);
+        if (/(\.\.\.|…)$/.test(english)) expect(value, key).toMatch(/[^.…](\.\.\.|…|……)$/);
       }
       expect(table.starred.startsWith('★ ')).toBe(true);
       expect(table.star.startsWith('☆ ')).toBe(true);
