@@ -1,6 +1,7 @@
 // Text tables: the 200 keys in order, the English templates and the fallback to English.
 import { describe, expect, it } from 'vitest';
 import { ENGLISH_TEXTS } from '../../../src/app/web/src/i18n/english';
+import { JAPANESE_TEXTS } from '../../../src/app/web/src/i18n/japanese';
 import { LANGUAGE_OPTIONS, isLanguageCode } from '../../../src/app/web/src/i18n/languages';
 import { TEXT_KEYS } from '../../../src/app/web/src/i18n/textKeys';
 import { textTableFor } from '../../../src/app/web/src/i18n/texts';
@@ -70,9 +71,9 @@ describe('languages', () => {
     expect(isLanguageCode(code)).toBe(expected);
   });
 
-  it('shows English for a language without its own table and for an unknown code', () => {
+  it('shows the table of a known code and English for an unknown code', () => {
     expect(textTableFor('en')).toBe(ENGLISH_TEXTS);
-    expect(textTableFor('ja').tabHistory).toBe('History');
+    expect(textTableFor('ja')).toBe(JAPANESE_TEXTS);
     expect(textTableFor('xx').loadMore(200)).toBe('Load more (200)');
   });
 });

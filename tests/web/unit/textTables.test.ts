@@ -7,11 +7,7 @@ import { LANGUAGE_CODES, type LanguageCode } from '../../../src/app/web/src/i18n
 import { TEXT_KEYS, type TemplateKey, type TextKey, type TextTable } from '../../../src/app/web/src/i18n/textKeys';
 import { TEXT_TABLES, textTableFor } from '../../../src/app/web/src/i18n/texts';
 
-// Tables written on another branch at the same time; each one is checked as soon as it is there.
-const PENDING: readonly LanguageCode[] = ['zh', 'ja', 'ko', 'ar', 'hi'];
-
 const OTHER_LANGUAGES = LANGUAGE_CODES.filter((code) => code !== 'en');
-const WRITTEN = OTHER_LANGUAGES.filter((code) => TEXT_TABLES[code] !== undefined);
 
 // Keys whose text is English in every language: a product name and the version line.
 const ENGLISH_IN_EVERY_LANGUAGE: readonly TextKey[] = ['windowsHello', 'footerAbout'];
@@ -73,15 +69,12 @@ function allTexts(table: TextTable): [string, string][] {
 }
 
 describe('the language tables', () => {
-  it('exist for every language but those still being written', () => {
+  it('give every language a table of its own', () => {
     expect(TEXT_TABLES.en).toBe(ENGLISH_TEXTS);
-    expect(OTHER_LANGUAGES.filter((code) => !WRITTEN.includes(code))).toEqual(
-      PENDING.filter((code) => TEXT_TABLES[code] === undefined),
-    );
-    expect(WRITTEN.length).toBeGreaterThanOrEqual(OTHER_LANGUAGES.length - PENDING.length);
+    expect(OTHER_LANGUAGES.filter((code) => TEXT_TABLES[code] === ENGLISH_TEXTS)).toEqual([]);
   });
 
-  describe.each(WRITTEN)('%s', (code) => {
+  describe.each(OTHER_LANGUAGES)('%s', (code) => {
     const table = TEXT_TABLES[code] as TextTable;
 
     it('holds the 200 keys of the English table in its order and nothing else', () => {
