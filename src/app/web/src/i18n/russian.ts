@@ -48,7 +48,7 @@ export const RUSSIAN_TEXTS: TextTable = {
   size: 'Размер',
   source: 'Источник',
   sourceHistory: 'Журнал буфера обмена Windows',
-  sourceMonitor: 'Отслеживание буфера обмена',
+  sourceMonitor: 'Отслеживание буфера обмена в реальном времени',
   dimensions: 'Размеры',
   clickToExpand: 'Нажмите, чтобы увеличить',
   lockedClipTitle: 'Заблокированный конфиденциальный элемент',
