@@ -27,7 +27,7 @@ export const GERMAN_TEXTS: TextTable = {
   shownOf: (shown, total) => `${shown} von ${total} angezeigt`,
   shownCount: (shown) => `${shown} angezeigt`,
   filterAll: 'Alle',
-  filterNonFav: 'Sonstige',
+  filterNonFav: 'Ohne Favoriten',
   filterFav: 'Favoriten',
   save: 'Speichern',
   saving: 'Wird gespeichert...',
@@ -225,7 +225,7 @@ export const GERMAN_TEXTS: TextTable = {
   aboutDonate: 'Unterstützen',
   aboutDonateDesc: 'Tavrinel ist kostenlos. Eine kleine Spende hilft bei der Weiterentwicklung.',
   aboutContact: 'Kontakt',
-  aboutContactDesc: 'Fragen, Ideen oder einen Fehler gefunden? Schreiben Sie uns.',
+  aboutContactDesc: 'Sie haben Fragen oder Ideen oder möchten einen Fehler melden? Schreiben Sie uns.',
   aboutMoreApps: 'Weitere Apps',
   supportPopoutTitle: 'Tavrinel ist kostenlos.',
   supportPopoutDesc:

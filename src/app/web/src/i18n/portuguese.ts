@@ -25,10 +25,10 @@ export const PORTUGUESE_TEXTS: TextTable = {
   show: 'Mostrar',
   noClipSelected: 'Nenhum item selecionado',
   selectedOf: (position, count) => `Item ${position} de ${count} selecionado`,
-  shownOf: (shown, total) => `${shown} de ${total} exibidos`,
+  shownOf: (shown, total) => `Exibindo ${shown} de ${total}`,
   shownCount: (shown) => plural(shown, { one: `${shown} exibido`, other: `${shown} exibidos` }),
   filterAll: 'Todos',
-  filterNonFav: 'Outros',
+  filterNonFav: 'Não favoritos',
   filterFav: 'Favoritos',
   save: 'Salvar',
   saving: 'Salvando...',
@@ -74,7 +74,7 @@ export const PORTUGUESE_TEXTS: TextTable = {
   launchOnStartupDesc:
     'O Tavrinel inicia oculto na área de notificação depois que você entra na sua conta e aguarda o atalho configurado em vez de abrir a janela completa.',
   startupDevNote:
-    'Não é possível testar a inicialização ao entrar pelo servidor de desenvolvimento. Instale o Tavrinel para testar.',
+    'A inicialização ao entrar na conta não pode ser testada pelo servidor de desenvolvimento. Instale o Tavrinel para testá-la.',
   settingsAppearance: 'Aparência',
   useDarkMode: 'Usar modo escuro',
   darkModeDesc:
@@ -100,10 +100,10 @@ export const PORTUGUESE_TEXTS: TextTable = {
   settingsAppOriginTracking: 'Rastreamento do app de origem',
   trackAppOrigin: 'Registrar de onde os itens são copiados',
   trackAppOriginDesc:
-    'Mostra o ícone do aplicativo de origem ao lado de cada item. Quando ativado, o Tavrinel registra qual programa estava ativo quando você copiou algo e exibe o ícone dele na lista. Você também pode pesquisar pelo nome do app para filtrar os itens.',
+    'Mostra o ícone do app de origem ao lado de cada item. Quando ativado, o Tavrinel registra qual programa estava ativo quando você copiou algo e exibe o ícone dele na lista. Você também pode pesquisar pelo nome do app para filtrar os itens.',
   settingsThemeGallery: 'Galeria de temas',
   themeGalleryHint:
-    'Cada tema se adapta aos modos claro e escuro, mudando o enquadramento, a suavidade e a paleta do app.',
+    'Cada tema se adapta aos modos claro e escuro, mudando o enquadramento, o arredondamento e a paleta do app.',
   darkModeActive: 'Modo escuro ativo',
   lightModeActive: 'Modo claro ativo',
   settingsSensitiveClips: 'Itens confidenciais',
@@ -132,13 +132,13 @@ export const PORTUGUESE_TEXTS: TextTable = {
   settingsShortcut: 'Atalho de teclado',
   quickShortcutLabel: 'Atalho da janela rápida',
   shortcutHint:
-    'Use combinações como Alt+Shift+V, Ctrl+Alt+V ou Ctrl+Alt+Space. O atalho abre o Tavrinel sobre o app atual para que "Colar seleção" possa ocultá-lo de novo e colar nessa mesma janela.',
+    'Use combinações como Alt+Shift+V, Ctrl+Alt+V ou Ctrl+Alt+Space. O atalho abre o Tavrinel sobre o app atual para que “Colar seleção” possa ocultá-lo de novo e colar nessa mesma janela.',
   currentShortcut: 'Atalho salvo atualmente:',
   settingsTrayBehavior: 'Área de notificação',
   trayHint1:
     'Clique com o botão direito no ícone do Tavrinel na área de notificação para abrir a janela rápida ou a janela completa, ocultar o Tavrinel ou encerrá-lo completamente.',
   trayHint2:
-    'O atalho salvo abre atualmente a janela flutuante rápida. Clicar duas vezes em uma linha ou pressionar Enter no histórico agora usa "Colar seleção".',
+    'O atalho salvo abre atualmente a janela flutuante rápida. Clicar duas vezes em uma linha ou pressionar Enter no histórico agora usa “Colar seleção”.',
   settingsClipExpiry: 'Validade dos itens',
   autoDelete: 'Excluir itens antigos automaticamente',
   autoDeleteDesc:
@@ -148,7 +148,7 @@ export const PORTUGUESE_TEXTS: TextTable = {
   settingsStorageLimit: 'Limite de armazenamento',
   maxClipsLabel: 'Número máximo de itens mantidos',
   storageLimitHint:
-    'Quando o número total de itens ultrapassa este limite, os itens mais antigos que não são favoritos são removidos automaticamente para dar espaço aos novos. Os favoritos contam para o total, mas nunca são excluídos. Selecione "Keep All" para não ter limite.',
+    'Quando o número total de itens ultrapassa este limite, os itens mais antigos que não são favoritos são removidos automaticamente para dar espaço aos novos. Os favoritos contam para o total, mas nunca são excluídos. Selecione “Keep All” para não ter limite.',
   settingsHistoryBackup: 'Backup do histórico',
   historyBackupHint:
     'Exporte todo o seu histórico do Tavrinel para um arquivo de backup e importe-o depois de reinstalar ou em outra instalação do app.',
@@ -171,7 +171,7 @@ export const PORTUGUESE_TEXTS: TextTable = {
   mobileSyncTitle: 'Sincronização com o app para celular',
   androidApp: 'App para Android',
   syncHint:
-    'Leia o código QR com o app do Tavrinel para celular e sincronize sua área de transferência por Wi-Fi ou hotspot, sem precisar de internet.',
+    'Escaneie o código QR com o app do Tavrinel para celular e sincronize sua área de transferência por Wi-Fi ou hotspot, sem precisar de internet.',
   syncLoading: 'Carregando…',
   syncConnected: 'Conectado',
   syncOffline: 'Servidor off-line',
@@ -213,7 +213,7 @@ export const PORTUGUESE_TEXTS: TextTable = {
   reject: 'Rejeitar',
   aboutTitle: 'Sobre o Tavrinel',
   aboutDesc:
-    'O Tavrinel mantém um histórico permanente da área de transferência do Windows com pesquisa rápida, prévia de imagens, acesso pela área de notificação e colagem instantânea de volta no app.',
+    'O Tavrinel mantém um histórico permanente da área de transferência do Windows com pesquisa rápida, prévia de imagens, acesso pela área de notificação e colagem instantânea no app de origem.',
   aboutDeveloper: 'Desenvolvedor',
   aboutTheme: 'Tema',
   aboutShortcut: 'Atalho',

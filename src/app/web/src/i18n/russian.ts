@@ -32,11 +32,11 @@ export const RUSSIAN_TEXTS: TextTable = {
   clipboardHistory: 'Журнал буфера обмена',
   show: 'Показать',
   noClipSelected: 'Элемент не выбран',
-  selectedOf: (position, count) => `Выбран ${position} из ${count}`,
+  selectedOf: (position, count) => `Выбран элемент ${position} из ${count}`,
   shownOf: (shown, total) => `Показано ${shown} из ${total}`,
   shownCount: (shown) => `Показано: ${shown}`,
   filterAll: 'Все',
-  filterNonFav: 'Остальные',
+  filterNonFav: 'Не в избранном',
   filterFav: 'Избранное',
   save: 'Сохранить',
   saving: 'Сохранение...',
@@ -48,7 +48,7 @@ export const RUSSIAN_TEXTS: TextTable = {
   size: 'Размер',
   source: 'Источник',
   sourceHistory: 'Журнал буфера обмена Windows',
-  sourceMonitor: 'Отслеживание буфера обмена',
+  sourceMonitor: 'Отслеживание буфера обмена в реальном времени',
   dimensions: 'Размеры',
   clickToExpand: 'Нажмите, чтобы увеличить',
   lockedClipTitle: 'Заблокированный конфиденциальный элемент',
@@ -74,21 +74,21 @@ export const RUSSIAN_TEXTS: TextTable = {
   ready: 'Готово',
   loading: 'Загрузка...',
   settingsBackground: 'Фоновый режим',
-  keepRunning: 'Оставлять Tavrinel работать в фоновом режиме',
+  keepRunning: 'Оставлять Tavrinel запущенным в фоновом режиме',
   keepRunningDesc:
-    'Пока этот параметр включён, кнопка закрытия окна скрывает Tavrinel в область уведомлений, а не завершает его работу.',
+    'Пока этот параметр включён, кнопка закрытия окна сворачивает Tavrinel в область уведомлений, а не завершает его работу.',
   settingsStartup: 'Автозапуск',
-  launchOnStartup: 'Запускать Tavrinel при запуске Windows',
+  launchOnStartup: 'Запускать Tavrinel вместе с Windows',
   launchOnStartupDesc:
     'После входа в систему Tavrinel запускается скрытым в области уведомлений и ждёт заданного сочетания клавиш, не открывая полное окно.',
   startupDevNote:
     'Запуск при входе в систему нельзя проверить с сервера разработки. Установите Tavrinel, чтобы проверить эту функцию.',
   settingsAppearance: 'Оформление',
-  useDarkMode: 'Тёмная тема',
+  useDarkMode: 'Использовать тёмный режим',
   darkModeDesc:
     'Переключает Tavrinel между светлым оформлением в стиле Windows и более тёмной темой. После сохранения заголовок окна использует тот же режим.',
   themeHint:
-    'Наборы оформления ниже меняют стиль всего интерфейса приложения, а не только цвет акцента. Выберите набор, оцените его в предпросмотре и сохраните настройки, чтобы он остался после перезапуска.',
+    'Готовые темы ниже меняют стиль всего интерфейса приложения, а не только цвет акцента. Выберите тему, оцените её в предпросмотре и сохраните настройки, чтобы она сохранилась после перезапуска.',
   settingsCompact: 'Компактный режим',
   compactDesc:
     'Заменяет полное окно Tavrinel небольшим всплывающим окном буфера обмена, которое появляется рядом с курсором по сочетанию клавиш, — так же, как встроенное в Windows Win+V. Чтобы вернуться в обычный режим, нажмите значок развёртывания в заголовке компактного окна.',
@@ -99,7 +99,7 @@ export const RUSSIAN_TEXTS: TextTable = {
   settingsPasteBehavior: 'Поведение при вставке',
   keepOpenAfterPaste: 'Не закрывать Tavrinel после вставки',
   keepOpenAfterPasteDesc:
-    'После выбора элемента для вставки Tavrinel остаётся открытым, а не сразу скрывается в область уведомлений.',
+    'После выбора элемента для вставки Tavrinel остаётся открытым, а не сразу сворачивается в область уведомлений.',
   settingsTextInsertionMethod: 'Способ вставки текста',
   textInsertionClipboardPaste: 'Вставка через буфер обмена',
   textInsertionDirectTyping: 'Прямой ввод',
@@ -109,9 +109,9 @@ export const RUSSIAN_TEXTS: TextTable = {
   trackAppOrigin: 'Запоминать, откуда скопированы элементы',
   trackAppOriginDesc:
     'Показывает значок приложения-источника рядом с каждым элементом. Если параметр включён, Tavrinel запоминает, какая программа была активна при копировании, и показывает её значок в списке. Также можно искать по названию приложения, чтобы отфильтровать элементы.',
-  settingsThemeGallery: 'Галерея оформлений',
+  settingsThemeGallery: 'Галерея тем',
   themeGalleryHint:
-    'Каждый набор подстраивается под светлый и тёмный режимы и меняет рамки, скругления и палитру приложения.',
+    'Каждая тема подстраивается под светлый и тёмный режимы и меняет рамки, скругления и палитру приложения.',
   darkModeActive: 'Включён тёмный режим',
   lightModeActive: 'Включён светлый режим',
   settingsSensitiveClips: 'Конфиденциальные элементы',
@@ -146,7 +146,7 @@ export const RUSSIAN_TEXTS: TextTable = {
   trayHint1:
     'Щёлкните правой кнопкой мыши значок Tavrinel в области уведомлений, чтобы открыть быстрое или полное окно, скрыть Tavrinel или полностью завершить его работу.',
   trayHint2:
-    'Сохранённое сочетание клавиш сейчас открывает быстрое всплывающее окно. Двойной щелчок по строке или клавиша Enter в списке журнала теперь выполняют «Вставить выбранное».',
+    'Сохранённое сочетание клавиш сейчас открывает быстрое всплывающее окно. Двойной щелчок по строке или клавиша Enter в списке журнала теперь выполняют команду «Вставить выбранное».',
   settingsClipExpiry: 'Срок хранения элементов',
   autoDelete: 'Автоматически удалять старые элементы',
   autoDeleteDesc:
@@ -172,7 +172,7 @@ export const RUSSIAN_TEXTS: TextTable = {
   clearHistory: 'Очистить журнал буфера обмена',
   clearing: 'Очистка...',
   revertChanges: 'Отменить изменения',
-  resetDefault: 'Сбросить по умолчанию',
+  resetDefault: 'По умолчанию',
   saveSettings: 'Сохранить настройки',
   settingsLanguage: 'Язык',
   languageHint: 'Выберите язык интерфейса Tavrinel.',
@@ -225,12 +225,12 @@ export const RUSSIAN_TEXTS: TextTable = {
   aboutDesc:
     'Tavrinel хранит постоянный журнал буфера обмена Windows с быстрым поиском, предпросмотром изображений, доступом из области уведомлений и мгновенной вставкой в исходное приложение.',
   aboutDeveloper: 'Разработчик',
-  aboutTheme: 'Оформление',
+  aboutTheme: 'Тема',
   aboutShortcut: 'Сочетание клавиш',
   aboutBackground: 'Фоновый режим',
   aboutStartup: 'Автозапуск',
-  aboutEnabled: 'Включено',
-  aboutDisabled: 'Отключено',
+  aboutEnabled: 'Включён',
+  aboutDisabled: 'Отключён',
   aboutDonate: 'Поддержать',
   aboutDonateDesc: 'Tavrinel распространяется бесплатно. Небольшое пожертвование помогает его развивать.',
   aboutContact: 'Связаться',
@@ -246,8 +246,8 @@ export const RUSSIAN_TEXTS: TextTable = {
   footerLoading: 'Загрузка сведений о приложении',
   resolvingDb: 'Определение пути к локальной базе данных...',
   copyDbPath: 'Копировать путь к базе данных',
-  dark: 'Тёмная',
-  light: 'Светлая',
+  dark: 'Тёмный',
+  light: 'Светлый',
   compactFooterClips: clips,
   compactFooterPreviewHint: 'Пробел — предпросмотр',
 };
