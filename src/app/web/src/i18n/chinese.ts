@@ -36,7 +36,7 @@ export const CHINESE_TEXTS: TextTable = {
   size: '大小',
   source: '来源',
   sourceHistory: 'Windows 剪贴板历史记录',
-  sourceMonitor: '实时剪贴板监视',
+  sourceMonitor: '实时剪贴板监视器',
   dimensions: '尺寸',
   clickToExpand: '单击以展开',
   lockedClipTitle: '已锁定的敏感条目',
@@ -64,7 +64,7 @@ export const CHINESE_TEXTS: TextTable = {
   settingsBackground: '后台运行',
   keepRunning: '让 Tavrinel 在后台保持运行',
   keepRunningDesc: '开启后，单击窗口的关闭按钮会将 Tavrinel 隐藏到系统托盘，而不是退出程序。',
-  settingsStartup: '启动',
+  settingsStartup: '开机启动',
   launchOnStartup: 'Windows 启动时运行 Tavrinel',
   launchOnStartupDesc: '登录后，Tavrinel 会隐藏在系统托盘中启动，等待你使用设置的快捷键唤出，而不会打开完整窗口。',
   startupDevNote: '在开发服务器中无法试用登录时启动功能。请安装 Tavrinel 后再试。',
@@ -72,7 +72,7 @@ export const CHINESE_TEXTS: TextTable = {
   useDarkMode: '使用深色模式',
   darkModeDesc: '在 Windows 浅色外观和较暗的桌面主题之间切换 Tavrinel。保存后，标题栏也会使用相同的模式。',
   themeHint:
-    '下方的主题预设会改变整个应用界面的风格，而不仅是单一的强调色。选择一个预设即可实时预览，保存设置后重启也会保留。',
+    '下方的主题预设会改变整个应用界面的风格，而不仅是单一的强调色。选择一个预设即可实时预览，保存设置后，重启应用也会继续使用该预设。',
   settingsCompact: '紧凑模式',
   compactDesc:
     '用一个小巧的浮动剪贴板弹出窗口代替完整的 Tavrinel 窗口，按下快捷键时它会出现在光标附近，就像 Windows 内置的 Win+V 一样。单击紧凑窗口标题栏中的展开图标即可返回标准模式。',
@@ -108,7 +108,7 @@ export const CHINESE_TEXTS: TextTable = {
   retypeMasterPassword: '再次输入主密码',
   masterPasswordHint1: (stored) =>
     stored
-      ? '已存储主密码。将字段留空可保留该密码，或输入新密码以替换它。'
+      ? '已存储主密码。如要保留，请将这些字段留空；如要替换，请输入新密码。'
       : '敏感条目保护需要先设置主密码，Tavrinel 才能锁定或解锁条目。',
   masterPasswordHint2: '关闭保护后，将不再自动锁定新条目。已锁定的条目在你解锁之前仍保持锁定。',
   unlockWithHello: '使用 Windows Hello 解锁',
@@ -194,7 +194,7 @@ export const CHINESE_TEXTS: TextTable = {
   aboutStartup: '开机启动',
   aboutEnabled: '已启用',
   aboutDisabled: '已禁用',
-  aboutDonate: '支持',
+  aboutDonate: '赞助',
   aboutDonateDesc: 'Tavrinel 是免费的。小额捐助可以帮助它持续发展。',
   aboutContact: '联系',
   aboutContactDesc: '有疑问、想法或要报告的错误？欢迎联系我们。',

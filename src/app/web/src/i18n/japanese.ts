@@ -74,7 +74,7 @@ export const JAPANESE_TEXTS: TextTable = {
   settingsAppearance: '外観',
   useDarkMode: 'ダーク モードを使用する',
   darkModeDesc:
-    'Tavrinel の外観を、Windows のライトな外観と暗めのデスクトップ テーマとで切り替えます。保存後は、タイトル バーも同じモードになります。',
+    'Tavrinel の外観を、Windows の明るい外観と暗めのデスクトップ テーマとで切り替えます。保存後は、タイトル バーも同じモードになります。',
   themeHint:
     '下のテーマ プリセットは、アクセント カラーだけでなくアプリ全体の外観スタイルを変更します。プリセットを選んでライブ プレビューで確認し、設定を保存すると再起動後も保持されます。',
   settingsCompact: 'コンパクト モード',
@@ -83,7 +83,7 @@ export const JAPANESE_TEXTS: TextTable = {
   switchToCompactMode: 'コンパクト モードに切り替え',
   switchToStandardMode: '標準モードに切り替え',
   compactHint:
-    'ウィンドウのレイアウトがすぐに切り替わります。ショートカット キーとトレイ アイコンは、現在のモードで動作します。',
+    'ウィンドウのレイアウトがすぐに切り替わります。ショートカット キーとタスクトレイ アイコンは、現在のモードで動作します。',
   settingsPasteBehavior: '貼り付けの動作',
   keepOpenAfterPaste: '貼り付け後も Tavrinel を開いたままにする',
   keepOpenAfterPasteDesc:
@@ -144,7 +144,7 @@ export const JAPANESE_TEXTS: TextTable = {
   settingsStorageLimit: 'クリップの保存上限',
   maxClipsLabel: '保持するクリップの最大数',
   storageLimitHint:
-    'クリップの総数がこの上限を超えると、お気に入り以外の最も古いクリップが自動的に削除され、新しいクリップのための空きが作られます。お気に入りのクリップは総数に含まれますが、削除されることはありません。上限を設けない場合は Keep All を選択してください。',
+    'クリップの総数がこの上限を超えると、お気に入り以外の最も古いクリップが自動的に削除され、新しいクリップのための空きが作られます。お気に入りのクリップは総数に含まれますが、削除されることはありません。上限を設けない場合は [Keep All] を選択してください。',
   settingsHistoryBackup: '履歴のバックアップ',
   historyBackupHint:
     'Tavrinel の履歴全体をバックアップ ファイルにエクスポートし、再インストール後や別の環境に移った後でインポートできます。',

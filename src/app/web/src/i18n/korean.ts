@@ -122,13 +122,13 @@ export const KOREAN_TEXTS: TextTable = {
   settingsShortcut: '바로 가기 키',
   quickShortcutLabel: '빠른 창 바로 가기 키',
   shortcutHint:
-    'Alt+Shift+V, Ctrl+Alt+V, Ctrl+Alt+Space 같은 조합을 사용하세요. 이 바로 가기 키는 현재 앱 위에 Tavrinel을 열기 때문에 "선택 항목 붙여넣기"를 사용하면 창이 다시 숨겨지고 같은 창에 붙여넣습니다.',
+    'Alt+Shift+V, Ctrl+Alt+V, Ctrl+Alt+Space 같은 조합을 사용하세요. 이 바로 가기 키는 현재 앱 위에 Tavrinel을 열기 때문에 ‘선택 항목 붙여넣기’를 사용하면 창이 다시 숨겨지고 같은 창에 붙여넣습니다.',
   currentShortcut: '현재 저장된 바로 가기 키:',
   settingsTrayBehavior: '트레이 동작',
   trayHint1:
     'Tavrinel 트레이 아이콘을 마우스 오른쪽 단추로 클릭하여 빠른 창이나 전체 창을 열거나, Tavrinel을 숨기거나, 완전히 종료할 수 있습니다.',
   trayHint2:
-    '저장된 바로 가기 키는 현재 빠른 플로팅 창을 엽니다. 기록 목록에서 행을 두 번 클릭하거나 Enter 키를 누르면 이제 "선택 항목 붙여넣기"가 실행됩니다.',
+    '저장된 바로 가기 키는 현재 빠른 플로팅 창을 엽니다. 기록 목록에서 행을 두 번 클릭하거나 Enter 키를 누르면 이제 ‘선택 항목 붙여넣기’가 실행됩니다.',
   settingsClipExpiry: '클립 만료',
   autoDelete: '오래된 클립 자동 삭제',
   autoDeleteDesc:
