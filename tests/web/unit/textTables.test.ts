@@ -75,7 +75,7 @@ describe('the language tables', () => {
   });
 
   describe.each(OTHER_LANGUAGES)('%s', (code) => {
-    const table = TEXT_TABLES[code] as TextTable;
+    const table = TEXT_TABLES[code];
 
     it('holds the 200 keys of the English table in its order and nothing else', () => {
       expect(Object.keys(table)).toEqual([...TEXT_KEYS]);
@@ -193,14 +193,14 @@ describe('counted texts', () => {
 
 describe('punctuation', () => {
   it('puts a no-break space before French double punctuation and inside guillemets', () => {
-    for (const [name, text] of allTexts(TEXT_TABLES.fr as TextTable)) {
+    for (const [name, text] of allTexts(TEXT_TABLES.fr)) {
       expect(text, name).not.toMatch(/ [:;?!»]|« |\S[;?!»]|«\S/);
       expect(text, name).not.toMatch(/[^\s\d]:(?!\/)/);
     }
   });
 
   it('ends Amharic sentences with the Ethiopic full stop and lists with the Ethiopic comma', () => {
-    for (const [name, text] of allTexts(TEXT_TABLES.am as TextTable)) {
+    for (const [name, text] of allTexts(TEXT_TABLES.am)) {
       expect(text, name).not.toMatch(/[^.\d]\.$|[^.]\.\s|[\u1200-\u137f],/);
     }
   });
