@@ -181,7 +181,12 @@ interface CompactClipListProps {
   handlers: CompactRowHandlers;
 }
 
-export function CompactClipList({ rowActionsId, showOrigin, handlers }: CompactClipListProps) {
+// Drawn again only when its props or the contexts it reads change, not with every popup state.
+export const CompactClipList = memo(function CompactClipList({
+  rowActionsId,
+  showOrigin,
+  handlers,
+}: CompactClipListProps) {
   const { texts } = useTexts();
   const { shownClips, selectedId, initialLoading, moreToLoad, loadingMore, loadMore } = useClipList();
   const scroller = useRef<HTMLDivElement>(null);
@@ -221,7 +226,7 @@ export function CompactClipList({ rowActionsId, showOrigin, handlers }: CompactC
       {(moreToLoad || loadingMore) && <LoadMore busy={loadingMore} onLoad={loadMore} />}
     </div>
   );
-}
+});
 
 function LoadMore({ busy, onLoad }: { busy: boolean; onLoad: () => void }) {
   const { texts } = useTexts();
