@@ -3,7 +3,17 @@
 // with a fake backend.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendReplies, callsOf, clip, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
+import {
+  DEFAULT_SETTINGS,
+  backendReplies,
+  callsOf,
+  clip,
+  runFramesUntil,
+  saveScreenshot,
+  settle,
+  startBrowser,
+  waitUntil,
+} from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -310,6 +320,32 @@ describe('rows', () => {
     await page.close();
   });
 
+  test('a right click opens the transform menu on text rows only; the header hides and expands', async () => {
+    const page = await openCompact({
+      clips: IMAGES,
+      extraReplies: { set_compact_mode: { ...DEFAULT_SETTINGS, compactModeEnabled: false } },
+    });
+    await page.click('[data-clip-row="1"]', { button: 'right' });
+    await settle(page);
+    assert.equal(await page.$('.transform-context-menu'), null, 'no menu on an image row');
+    await page.click('[data-clip-row="4"]', { button: 'right' });
+    await page.waitForSelector('.transform-context-menu');
+    assert.equal(await selectedRowId(page), 4);
+    await page.keyboard.press('Escape');
+    await waitUntil(page, () => !document.querySelector('.transform-context-menu'), null, 'menu closed');
+
+    // The hide goes to the framework; its failure (no such operation in the fake) shows nothing.
+    await page.click('.compact-header [aria-label="Close"]');
+    await waitUntil(page, () => window.__fake.callsOf('builtin:window.hide').length === 1, null, 'hide');
+    await settle(page);
+    assert.equal(await page.$('.error-banner'), null);
+    await page.click('.compact-header [aria-label="Switch to Standard Mode"]');
+    await page.waitForSelector('.app-shell');
+    assert.deepEqual((await lastCall(page, 'set_compact_mode')).args, { enabled: false });
+    assert.equal(await page.$('.compact-shell'), null);
+    await page.close();
+  });
+
   test('footer, header and screenshots in light and dark', async () => {
     for (const dark of [false, true]) {
       const page = await openCompact({
@@ -323,6 +359,14 @@ describe('rows', () => {
       await saveScreenshot(page, `compact-${dark ? 'dark' : 'light'}.png`);
       await page.click('.emoji-button');
       await saveScreenshot(page, `compact-emoji-${dark ? 'dark' : 'light'}.png`);
+      await page.click('.emoji-close');
+      await page.evaluate(() => {
+        window.__fake.fullTexts = { 1: 'hello world\n\nwith a second paragraph' };
+      });
+      await blurFocus(page);
+      await page.keyboard.press('Space');
+      await runFramesUntil(page, () => document.querySelector('.compact-preview-overlay'), null, 'the preview');
+      await saveScreenshot(page, `compact-preview-${dark ? 'dark' : 'light'}.png`);
       await page.close();
     }
   });
