@@ -150,6 +150,32 @@ describe('key paths', () => {
     await page.close();
   });
 
+  test('an image previews on a surface that zooms with the wheel and resets on a double click', async () => {
+    const page = await openCompact({ clips: [clip(7, { textPreview: 'Image 1 x 1', contentType: 'image' })] });
+    await page.evaluate((url) => {
+      const made = window.__fake.handlers.get_clip_detail;
+      window.__fake.handlers.get_clip_detail = (args) => ({ ...made(args), imageDataUrl: url });
+    }, PNG_URL);
+    await blurFocus(page);
+    await page.keyboard.press('Space');
+    await runFramesUntil(page, () => document.querySelector('.compact-preview-image img'), null, 'the image');
+    assert.equal(await page.getAttribute('.compact-preview-image img', 'alt'), 'Image 1 x 1');
+    const box = await page.$eval('.compact-preview-image', (surface) => {
+      const rect = surface.getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    });
+    await page.mouse.move(box.x, box.y);
+    await page.mouse.wheel(0, -100);
+    const transform = () => page.$eval('.compact-preview-image img', (image) => image.style.transform);
+    await waitUntil(page, () => document.querySelector('.compact-preview-image img').style.transform.includes('1.16'));
+    assert.match(await transform(), /scale\(1\.16\)/);
+    await page.dblclick('.compact-preview-image');
+    await waitUntil(page, () =>
+      document.querySelector('.compact-preview-image img').style.transform.includes('scale(1)'),
+    );
+    await page.close();
+  });
+
   test('Escape closes the emoji keyboard before the preview; no key acts on an empty list', async () => {
     const page = await openCompact();
     await page.click('.emoji-button');

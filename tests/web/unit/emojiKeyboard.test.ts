@@ -1,8 +1,10 @@
-// The emoji keyboard's table, its search and the grid's growth, and the compact preview's cuts.
+// The emoji keyboard's table, its search and the grid's growth, and the compact preview's text
+// cuts and image zoom.
 import { describe, expect, it } from 'vitest';
 import { EMOJI_PAGE, emojiSource, grownEmojiCount, searchEmojis } from '../../../src/app/web/src/compact/emojiSearch';
 import { EMOJI_CATEGORIES, EMOJI_KEYWORDS } from '../../../src/app/web/src/compact/emojiTable';
 import { kilobytesLabel, previewText } from '../../../src/app/web/src/compact/CompactPreview';
+import { UNZOOMED, endPan, panTo, startPan, zoomByWheel } from '../../../src/app/web/src/compact/previewZoom';
 
 const allEmojis = EMOJI_CATEGORIES.flatMap((category) => category.emojis);
 const segmenter = new Intl.Segmenter('en', { granularity: 'grapheme' });
@@ -92,5 +94,27 @@ describe('compact preview texts', () => {
     expect(kilobytesLabel(15360)).toBe('15');
     expect(kilobytesLabel(20000)).toBe('19.5');
     expect(kilobytesLabel(15412)).toBe('15.1');
+  });
+});
+
+describe('preview zoom', () => {
+  it('zooms about the pointer between 1 and 6 and drops the offsets at 1', () => {
+    const once = zoomByWheel(UNZOOMED, 100, 50, -1);
+    expect(once.scale).toBeCloseTo(1.16);
+    // The point under the pointer stays in place: offset = p - p * ratio.
+    expect(once.offsetX).toBeCloseTo(100 - 100 * 1.16);
+    expect(once.offsetY).toBeCloseTo(50 - 50 * 1.16);
+    let state = once;
+    for (let step = 0; step < 40; step += 1) state = zoomByWheel(state, 0, 0, -1);
+    expect(state.scale).toBe(6);
+    expect(zoomByWheel(once, 10, 10, 1)).toEqual(UNZOOMED);
+  });
+
+  it('pans by the pointer movement from where the drag began, at any scale', () => {
+    const started = startPan({ ...UNZOOMED, offsetX: 5, offsetY: -5 }, 200, 100);
+    const moved = panTo(started, 230, 90);
+    expect([moved.offsetX, moved.offsetY]).toEqual([35, -15]);
+    expect(endPan(moved).isPanning).toBe(false);
+    expect(panTo(endPan(moved), 0, 0)).toEqual(endPan(moved));
   });
 });
