@@ -1,6 +1,7 @@
 // The root view: owns the page-wide state by domain, provides each domain's context, applies
 // the theme, and shows the full window or the compact popup with the banners above it.
 import { memo, useCallback, useEffect, useMemo, useState } from 'react';
+import { CompactShell } from '../compact/CompactShell';
 import { previewDesktopTheme } from '../host/commands';
 import { FullWindow } from '../history/FullWindow';
 import { textTableFor } from '../i18n/texts';
@@ -42,7 +43,7 @@ const suppressContextMenu = (event: { preventDefault: () => void }) => event.pre
 // Drawn again only when a context it reads changes, not on every change of the root's state.
 const Shell = memo(function Shell({ compact }: { compact: boolean }) {
   return compact ? (
-    <div className="compact-shell" onContextMenu={suppressContextMenu} />
+    <CompactShell onContextMenu={suppressContextMenu} />
   ) : (
     <FullWindow onContextMenu={suppressContextMenu} />
   );

@@ -57,6 +57,10 @@ export const activateClip = (id: number) => invoke<string>('activate_clip', { id
 export const pasteClip = (id: number, keepWindowOpen: boolean, plainTextOnly: boolean) =>
   invoke<string>('paste_clip', { id, keepWindowOpen, plainTextOnly });
 
+export const pasteText = (text: string) => invoke<string>('paste_text', { text });
+
+export const getClipImageDataUrl = (id: number) => invoke<string>('get_clip_image_data_url', { id });
+
 export const copyTextValue = (text: string) => invoke<string>('copy_text_value', { text });
 
 export const setFavorite = (id: number, isFavorite: boolean) => invoke<null>('set_favorite', { id, isFavorite });

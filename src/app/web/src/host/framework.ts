@@ -6,6 +6,8 @@ export const appVersion = () => invoke<string>('builtin:app.version');
 
 export const windowIsVisible = () => invoke<boolean>('builtin:window.is_visible');
 
+export const hideWindow = () => invoke<null>('builtin:window.hide');
+
 export const BackendEvent = {
   clipAdded: 'clip-added',
   compactModeChanged: 'compact-mode-changed',

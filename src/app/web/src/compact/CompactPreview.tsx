@@ -1,0 +1,92 @@
+// The preview overlay that Space opens over the popup: the selected clip's loaded detail as a
+// locked placeholder, the image, or its text cut for speed.
+import { useRef, useState, type MouseEvent } from 'react';
+import type { ClipDetail } from '../model/records';
+import { ZoomableImage } from './ZoomableImage';
+
+/** Characters of a text shown before the preview cuts it. */
+export const PREVIEW_TEXT_LIMIT = 15000;
+const TEXT_CUT_NOTE = '\n\n... [Content truncated for preview. Copy or paste to get full content] ...';
+const LONG_TEXT_CUT_NOTE =
+  "\n\n... [Content truncated for preview. Click 'Load full preview' below to view entire text] ...";
+
+/** The size of a text in KB to one decimal, halves going up, without a trailing ".0". */
+export function kilobytesLabel(length: number): string {
+  return String(Math.round((length / 1024) * 10) / 10);
+}
+
+/** A text as the overlay shows it: cut after 15,000 characters, with the note after the cut. */
+export function previewText(text: string): string {
+  return text.length > PREVIEW_TEXT_LIMIT ? text.slice(0, PREVIEW_TEXT_LIMIT) + TEXT_CUT_NOTE : text;
+}
+
+interface CompactPreviewProps {
+  detail: ClipDetail;
+  onClose: () => void;
+}
+
+export function CompactPreview({ detail, onClose }: CompactPreviewProps) {
+  const panel = useRef<HTMLDivElement>(null);
+  const onPress = (event: MouseEvent) => {
+    if (panel.current && !panel.current.contains(event.target as Node)) onClose();
+  };
+  return (
+    <div className="compact-preview-overlay" onMouseDown={onPress}>
+      <div className="compact-preview-panel" ref={panel} role="dialog" aria-label={detail.textPreview}>
+        <div className="compact-preview-head">
+          <button
+            type="button"
+            className="compact-icon-button"
+            title="Close compact preview"
+            aria-label="Close compact preview"
+            onClick={onClose}
+          >
+            x
+          </button>
+        </div>
+        <div className="compact-preview-body">
+          <PreviewBody detail={detail} />
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function PreviewBody({ detail }: { detail: ClipDetail }) {
+  if (detail.isLocked) {
+    return (
+      <div className="compact-locked-preview">
+        <div
+          className={detail.contentType === 'image' ? 'locked-shape image' : 'locked-shape text'}
+          aria-hidden="true"
+        />
+        <strong>Locked sensitive clip</strong>
+        <p>Unlock this clip to preview its full contents.</p>
+      </div>
+    );
+  }
+  if (detail.contentType === 'image') {
+    if (!detail.imageDataUrl) return <pre className="compact-preview-text">{previewText(detail.textPreview)}</pre>;
+    return <ZoomableImage key={detail.id} src={detail.imageDataUrl} alt={detail.textPreview} />;
+  }
+  const text = detail.fullText ?? '';
+  if (text === '') return <pre className="compact-preview-text">{previewText(detail.textPreview)}</pre>;
+  return <LongTextPreview key={detail.id} text={text} />;
+}
+
+/** A long text, cut at 15,000 characters until the button loads the whole of it. */
+function LongTextPreview({ text }: { text: string }) {
+  const [expanded, setExpanded] = useState(false);
+  const long = text.length > PREVIEW_TEXT_LIMIT;
+  const shown = long && !expanded ? text.slice(0, PREVIEW_TEXT_LIMIT) + LONG_TEXT_CUT_NOTE : text;
+  return (
+    <>
+      <pre className="compact-preview-text">{shown}</pre>
+      {long && (
+        <button type="button" className="link-button" onClick={() => setExpanded(!expanded)}>
+          {expanded ? 'Show less' : `Load full preview (${kilobytesLabel(text.length)} KB)`}
+        </button>
+      )}
+    </>
+  );
+}

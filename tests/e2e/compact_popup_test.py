@@ -1,0 +1,172 @@
+# The compact popup of the real program under openbox on a private Xvfb, with a GTK text field
+# as the application the user came from: with compact mode on, the shortcut shows the popup
+# beside the pointer over that field (there is no caret service in the session), Enter pastes the
+# newest clip into the field, and an emoji found by typing its keyword is pasted after it.
+import os
+import subprocess
+import sys
+import unittest
+import uuid
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from desktop_session import DesktopSession, wait_until
+from program_driver import start_program_for_test
+
+PROGRAM = sys.argv.pop(1)
+TEXT_FIELD = sys.argv.pop(1)
+
+WAIT_SECONDS = 120
+# The session's one screen (DesktopSession) at scale 1, and the popup's size.
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
+POPUP_WIDTH, POPUP_HEIGHT = 420, 520
+
+INVOKE = """
+const done = arguments[arguments.length - 1];
+window.__tavrinelBridge.invoke(arguments[0], arguments[1]).then(
+    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
+"""
+
+ROW_WITH_TEXT = """
+for (const row of document.querySelectorAll('.compact-row')) {
+  if (row.querySelector('.compact-row-content')?.textContent === arguments[0]) return row.dataset.clipRow;
+}
+return null;
+"""
+
+FIRST_ROW = """
+const row = document.querySelector('.compact-row');
+return row && {text: row.querySelector('.compact-row-content').textContent,
+               selected: row.getAttribute('aria-selected')};
+"""
+
+
+def expected_popup_position(px, py):
+    """Where the popup goes for the anchor point (px, py) on one monitor at (0, 0), scale 1."""
+    x = px + 8
+    if x + POPUP_WIDTH > SCREEN_WIDTH - 16:
+        x = px - POPUP_WIDTH - 8
+    x = max(x, 16)
+    if x + POPUP_WIDTH > SCREEN_WIDTH - 16:
+        x = SCREEN_WIDTH - POPUP_WIDTH - 16
+    y = py + 8
+    if y + POPUP_HEIGHT > SCREEN_HEIGHT - 60:
+        y = py - POPUP_HEIGHT - 24
+        if y < 16:
+            y = 16 if py > SCREEN_HEIGHT - py else SCREEN_HEIGHT - POPUP_HEIGHT - 60
+    return round(x), round(y)
+
+
+class TextField:
+    """The GTK peer: its window id and the field's contents after each change."""
+
+    def __init__(self, session):
+        self.process = session.spawn([TEXT_FIELD, "paste-target"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self._pending = b""
+        self.texts = []
+        ready = wait_until(lambda: self._next_line_starting("ready "), "the text field window")
+        self.window = int(ready.split()[1])
+
+    def _read_lines(self):
+        chunk = self.process.stdout.read()
+        if chunk:
+            self._pending += chunk
+        *lines, self._pending = self._pending.split(b"\n")
+        return [line.decode() for line in lines]
+
+    def _next_line_starting(self, prefix):
+        for line in self._read_lines():
+            if line.startswith("text "):
+                self.texts.append(line[len("text "):])
+            if line.startswith(prefix):
+                return line
+        return None
+
+    def wait_for_text(self, text):
+        def holds():
+            self._next_line_starting("\0")
+            return text in self.texts
+        wait_until(holds, "the text field to hold " + repr(text))
+
+
+class CompactPopupTest(unittest.TestCase):
+    def setUp(self):
+        self.session = DesktopSession(window_manager=True)
+        self.addCleanup(self.session.close)
+        self.field = TextField(self.session)
+        self.addCleanup(self.field.process.stdout.close)
+        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
+
+    def invoke(self, command, args=None):
+        reply = self.driver.execute_async_script(INVOKE, command, args or {})
+        self.assertTrue(reply["ok"], reply)
+        return reply["value"]
+
+    def xdotool(self, *args):
+        return self.session.output(["xdotool", *args]).decode().strip()
+
+    def popup_visible(self):
+        return self.invoke("builtin:window.is_visible") is True
+
+    def show_popup_over_field(self, px, py):
+        """Focuses the field, puts the pointer at (px, py) and presses the shortcut."""
+        self.xdotool("windowactivate", "--sync", str(self.field.window))
+        wait_until(lambda: self.xdotool("getactivewindow") == str(self.field.window),
+                   "the text field to be active")
+        self.xdotool("mousemove", "--sync", str(px), str(py))
+        self.xdotool("key", "--clearmodifiers", "alt+shift+v")
+        wait_until(self.popup_visible, "the popup to show")
+        wait_until(lambda: self.xdotool("getactivewindow") != str(self.field.window),
+                   "the popup to take the focus")
+        wait_until(lambda: self.driver.execute_script(
+            "return document.activeElement?.classList.contains('compact-search-input')"),
+            "the search field to have the focus")
+
+    def popup_position(self):
+        geometry = dict(line.split("=") for line in
+                        self.xdotool("getactivewindow", "getwindowgeometry", "--shell").splitlines())
+        return int(geometry["X"]), int(geometry["Y"])
+
+    def test_shortcut_shows_popup_by_the_field_and_pastes_a_clip_and_an_emoji(self):
+        wait_until(lambda: self.driver.execute_script("return document.querySelector('.app-shell') !== null"),
+                   "the page")
+        self.assertIs(self.invoke("set_compact_mode", {"enabled": True})["compactModeEnabled"], True)
+        wait_until(lambda: self.driver.execute_script("return document.querySelector('.compact-shell') !== null"),
+                   "the compact popup")
+
+        text = "tavrinel compact " + uuid.uuid4().hex[:12]
+        copier = self.session.spawn(["xclip", "-quiet", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        copier.stdin.write(text.encode())
+        copier.stdin.close()
+        wait_until(lambda: self.driver.execute_script(ROW_WITH_TEXT, text), "the copied text in the popup")
+
+        self.invoke("builtin:window.hide")
+        wait_until(lambda: not self.popup_visible(), "the popup to hide")
+
+        px, py = 250, 190
+        self.show_popup_over_field(px, py)
+        self.assertEqual(self.popup_position(), expected_popup_position(px, py))
+        first = self.driver.execute_script(FIRST_ROW)
+        self.assertEqual(first, {"text": text, "selected": "true"})
+
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.field.wait_for_text(text)
+        wait_until(lambda: not self.popup_visible(), "the popup to hide after the paste")
+
+        self.show_popup_over_field(px, py)
+        self.driver.find_element(By.CSS_SELECTOR, ".emoji-button").click()
+        search = self.driver.find_element(By.CSS_SELECTOR, ".compact-search-input")
+        search.send_keys("pizza")
+        cell = wait_until(lambda: self.driver.find_elements(By.CSS_SELECTOR, ".emoji-cell"), "the pizza emoji")
+        self.assertEqual([found.get_attribute("textContent") for found in cell], ["\U0001f355"])
+        cell[0].click()
+        self.field.wait_for_text(text + "\U0001f355")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
