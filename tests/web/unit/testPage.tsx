@@ -36,7 +36,7 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
   const shownClips = state.shownClips ?? state.clips ?? [];
   const settings = state.savedSettings ?? initialSettings();
   return (
-    <TextsContext value={{ language: state.language ?? 'en', texts: ENGLISH_TEXTS }}>
+    <TextsContext value={{ language: state.language ?? 'en', texts: ENGLISH_TEXTS, setLanguage: vi.fn() }}>
       <BannerActionsContext value={{ showError: vi.fn(), showSuccess: vi.fn(), clearError: vi.fn() }}>
         <BannerTextsContext value={{ errorText: '', successText: '' }}>
           <WindowContext value={{ shown: true, view: state.view ?? 'history', setView: vi.fn() }}>
@@ -67,11 +67,7 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
                     }}
                   >
                     <ClipDetailContext value={{ detail: null, clearDetail: vi.fn() }}>
-                      <AppInfoContext
-                        value={{ version: state.version ?? '0.1.21', syncInfo: null, archiveProgress: null }}
-                      >
-                        {children}
-                      </AppInfoContext>
+                      <AppInfoContext value={{ version: state.version ?? '0.1.21' }}>{children}</AppInfoContext>
                     </ClipDetailContext>
                   </ClipListContext>
                 </BackendStatusContext>

@@ -19,6 +19,8 @@ export type ViewId = 'history' | 'settings' | 'about' | 'language';
 export interface TextsState {
   language: LanguageCode;
   texts: TextTable;
+  /** Makes a language the page's own at once (the choice of the Language view). */
+  setLanguage: (language: LanguageCode) => void;
 }
 
 export interface BannerTexts {
@@ -81,8 +83,30 @@ export interface BackendStatusState {
 
 export interface AppInfo {
   version: string;
-  syncInfo: SyncServerInfo | null;
-  archiveProgress: ArchiveProgressEvent | null;
+}
+
+export type SyncAction = 'refreshing' | 'starting' | 'stopping';
+
+export interface SyncState {
+  /** The last sync server info; null before the first reply. */
+  info: SyncServerInfo | null;
+  action: SyncAction | null;
+  /** The device id whose approval or rejection runs. */
+  pairingDeviceId: string | null;
+  refresh: () => Promise<void>;
+  start: () => Promise<void>;
+  stop: () => Promise<void>;
+  approve: (deviceId: string) => Promise<void>;
+  reject: (deviceId: string) => Promise<void>;
+}
+
+export interface ArchiveProgressState {
+  /** The last progress record, or null while no block is shown. */
+  progress: ArchiveProgressEvent | null;
+  /** Starts a block for a new export or import, cancelling an earlier block's removal. */
+  seed: (progress: ArchiveProgressEvent) => void;
+  /** Removes the block at once. */
+  clear: () => void;
 }
 
 export const TextsContext = createContext<TextsState | null>(null);
@@ -95,6 +119,8 @@ export const ClipListContext = createContext<ClipListState | null>(null);
 export const ClipDetailContext = createContext<ClipDetailState | null>(null);
 export const BackendStatusContext = createContext<BackendStatusState | null>(null);
 export const AppInfoContext = createContext<AppInfo | null>(null);
+export const SyncContext = createContext<SyncState | null>(null);
+export const ArchiveProgressContext = createContext<ArchiveProgressState | null>(null);
 
 function useProvided<T>(context: Context<T | null>, name: string): T {
   const value = use(context);
@@ -112,3 +138,5 @@ export const useClipList = () => useProvided(ClipListContext, 'ClipListContext')
 export const useClipDetail = () => useProvided(ClipDetailContext, 'ClipDetailContext');
 export const useBackendStatus = () => useProvided(BackendStatusContext, 'BackendStatusContext').status;
 export const useAppInfo = () => useProvided(AppInfoContext, 'AppInfoContext');
+export const useSync = () => useProvided(SyncContext, 'SyncContext');
+export const useArchiveProgressState = () => useProvided(ArchiveProgressContext, 'ArchiveProgressContext');
