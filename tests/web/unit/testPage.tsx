@@ -45,6 +45,7 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
                 saved: settings,
                 form: settings,
                 loaded: true,
+                defaults: initialSettings(),
                 biometric: null,
                 setForm: vi.fn(),
                 takeReply: vi.fn(),

@@ -46,6 +46,8 @@ export interface SettingsState {
   /** The settings form's copy, which a save sends. */
   form: DesktopSettingsView;
   loaded: boolean;
+  /** The page's default settings, as the page started (Reset Default restores them). */
+  defaults: DesktopSettingsView;
   biometric: BiometricAvailabilityReply | null;
   setForm: (settings: DesktopSettingsView) => void;
   /** Takes a settings reply as both the saved settings and the form copy. */

@@ -11,7 +11,7 @@ import {
   useListQuery,
   useSettings,
 } from '../frame/pageContexts';
-import { initialSettings, settingsUpdateFrom } from '../frame/settingsCopy';
+import { settingsUpdateFrom } from '../frame/settingsCopy';
 import { storeTheme } from '../frame/storage';
 import { useBusyRunner } from '../frame/useBusyRunner';
 import { clearClipHistory, exportHistoryArchive, importHistoryArchive, updateDesktopSettings } from '../host/commands';
@@ -60,7 +60,7 @@ export interface PasswordState extends PasswordFields {
 const NO_PASSWORDS: PasswordState = { ...EMPTY_PASSWORDS, current: '' };
 
 export function useSettingsActions() {
-  const { saved, form, setForm, takeReply } = useSettings();
+  const { saved, form, defaults, setForm, takeReply } = useSettings();
   const { showError, showSuccess, clearError } = useBannerActions();
   const { requestListRefresh, dispatch } = useListQuery();
   const { selectClip } = useClipList();
@@ -132,9 +132,9 @@ export function useSettingsActions() {
   }, [form, passwords, saved.hasMasterPassword, run, takeAndStore, showError, showSuccess, requestListRefresh]);
 
   const resetDefault = useCallback(() => {
-    setForm({ ...initialSettings(), hasMasterPassword: saved.hasMasterPassword });
+    setForm({ ...defaults, hasMasterPassword: saved.hasMasterPassword });
     setPasswords(NO_PASSWORDS);
-  }, [setForm, saved.hasMasterPassword]);
+  }, [setForm, defaults, saved.hasMasterPassword]);
 
   const revert = useCallback(() => {
     setForm(saved);
