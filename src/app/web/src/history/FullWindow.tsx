@@ -1,6 +1,6 @@
 // The full window (root "app-shell"): header with status pills, tab bar, the current view and
 // the footer.
-import { useState } from 'react';
+import { Activity, useState } from 'react';
 import { AboutView } from '../about/AboutView';
 import { LanguageView } from '../about/LanguageView';
 import { SupportPopout } from '../about/SupportPopout';
@@ -94,7 +94,9 @@ export function FullWindow({ onContextMenu }: FullWindowProps) {
       <main className="view-area">
         {view === 'history' && <HistoryView />}
         {/* Kept while other tabs show, so typed passwords and running actions stay. */}
-        <SettingsView hidden={view !== 'settings'} />
+        <Activity mode={view === 'settings' ? 'visible' : 'hidden'}>
+          <SettingsView />
+        </Activity>
         {view === 'about' && <AboutView />}
         {view === 'language' && <LanguageView />}
       </main>

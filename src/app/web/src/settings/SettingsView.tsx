@@ -40,7 +40,7 @@ function NumberSelect(props: {
   );
 }
 
-export function SettingsView({ hidden }: { hidden: boolean }) {
+export function SettingsView() {
   const { texts } = useTexts();
   const { form, saved, loaded, setForm } = useSettings();
   const actions = useSettingsActions();
@@ -58,7 +58,7 @@ export function SettingsView({ hidden }: { hidden: boolean }) {
       : texts.switchToCompactMode;
 
   return (
-    <section className="settings-view" aria-label={texts.tabSettings} hidden={hidden}>
+    <section className="settings-view" aria-label={texts.tabSettings}>
       <div className="settings-column">
         <SettingsCard title={texts.settingsBackground}>
           <ToggleRow
