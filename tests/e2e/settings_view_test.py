@@ -4,6 +4,7 @@
 # 100 %; the sync card's QR code, read from a screenshot by zbarimg, holds the pairing link.
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -90,9 +91,25 @@ class SettingsViewTest(unittest.TestCase):
         self.driver.execute_script(RECORD_PAGE)
 
     def restart(self):
+        # The program outlives the driver's session; SIGTERM ends it, and its web processes too.
+        program = os.path.realpath(PROGRAM)
+        for pid in self.session._strays():
+            try:
+                if os.path.realpath("/proc/%d/exe" % pid) == program:
+                    os.kill(pid, signal.SIGTERM)
+            except OSError:
+                pass
         quit_program_driver(self.driver)
-        wait_until(lambda: not self.session._strays(), "the program to end")
+        wait_until(lambda: not any(self.is_program(pid) for pid in self.session._strays()),
+                   "the program to end")
         self.start()
+
+    @staticmethod
+    def is_program(pid):
+        try:
+            return os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(PROGRAM)
+        except OSError:
+            return False
 
     def invoke(self, command, args=None):
         return self.driver.execute_async_script(INVOKE, command, args or {})
@@ -115,24 +132,41 @@ class SettingsViewTest(unittest.TestCase):
         wait_until(lambda: {"kind": "success-banner", "text": text} in self.seen()["banners"],
                    "the banner " + text)
 
+    def dialog_windows(self, title):
+        return self.session.output(
+            ["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"]).split()
+
     def answer_dialog(self, title, *keys, text=None):
-        """Waits for the dialog window with this title, focuses it and types into it."""
-        found = wait_until(lambda: self.session.output(
-            ["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"]).split(),
-            "the dialog " + title)
-        window = found[-1].decode()
-        self.session.output(["xdotool", "windowactivate", "--sync", window])
+        """Waits for the dialog window with this title, focuses it, presses the keys, types the
+        text and presses Return until the dialog has gone."""
+        window = wait_until(lambda: self.dialog_windows(title), "the dialog " + title)[-1]
+        self.session.output(["xdotool", "windowactivate", "--sync", window.decode()])
         for key in keys:
             self.session.output(["xdotool", "key", "--clearmodifiers", key])
-        if text is not None:
-            self.session.output(["xdotool", "type", "--delay", "20", text])
+        if text is None:
+            wait_until(lambda: window not in self.dialog_windows(title), "the dialog to close")
+            return
+        self.session.output(["xdotool", "type", "--delay", "20", text])
+        # The chooser's location field may first take Return for its completion.
+        for _ in range(5):
+            if window not in self.dialog_windows(title):
+                return
             self.session.output(["xdotool", "key", "Return"])
+            try:
+                wait_until(lambda: window not in self.dialog_windows(title), "the dialog to close",
+                           seconds=5)
+            except AssertionError:
+                continue
+        self.fail("the dialog %s stayed open" % title)
 
     def test_theme_and_storage_limit_are_applied_and_kept_across_a_restart(self):
         self.open_settings()
         self.click('[data-preset-card="ember"]')
         self.assertEqual(self.driver.execute_script(THEME), ["light", "ember"])
-        Select(self.driver.find_element(By.ID, "clip-storage-limit")).select_by_value("50")
+        limit = self.driver.find_element(By.ID, "clip-storage-limit")
+        # Clear of the save bar, which stays at the bottom of the view.
+        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", limit)
+        Select(limit).select_by_value("50")
         self.click(".settings-actions .primary-button")
         self.success_banner("Tavrinel settings saved.")
         self.click('.win11-toggle[aria-label="Use dark mode"]')
@@ -172,10 +206,10 @@ class SettingsViewTest(unittest.TestCase):
                          ["first backup clip", "second backup clip", "third backup clip"])
         wait_until(lambda: os.path.exists(self.opened_folder), "the folder opened")
         with open(self.opened_folder) as opened:
-            self.assertEqual(opened.read(), "file://" + self.session.home)
+            self.assertEqual(opened.read(), self.session.home)
 
         self.click_text("Import Backup")
-        self.answer_dialog("Import Tavrinel History", "ctrl+l", text=backup)
+        self.answer_dialog("Import Tavrinel History", text=backup)
         self.answer_dialog("Import Clipboard History", "alt+y")
         wait_until(lambda: {"label": "Import history progress", "value": 100, "text": "100%"}
                    in self.seen()["percents"], "the import at 100 %")
