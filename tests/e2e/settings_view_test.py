@@ -137,25 +137,22 @@ class SettingsViewTest(unittest.TestCase):
             ["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"]).split()
 
     def answer_dialog(self, title, *keys, text=None):
-        """Waits for the dialog window with this title, focuses it, presses the keys, types the
-        text and presses Return until the dialog has gone."""
+        """Waits for the dialog window with this title and focuses it; then presses the keys
+        and, with a text, types it and presses Return, again until the dialog has gone."""
         window = wait_until(lambda: self.dialog_windows(title), "the dialog " + title)[-1]
-        self.session.output(["xdotool", "windowactivate", "--sync", window.decode()])
-        for key in keys:
-            self.session.output(["xdotool", "key", "--clearmodifiers", key])
-        if text is None:
-            wait_until(lambda: window not in self.dialog_windows(title), "the dialog to close")
-            return
-        self.session.output(["xdotool", "type", "--delay", "20", text])
-        # The chooser's location field may first take Return for its completion.
+        closed = lambda: window not in self.dialog_windows(title)
         for _ in range(5):
-            if window not in self.dialog_windows(title):
-                return
-            self.session.output(["xdotool", "key", "Return"])
+            self.session.output(["xdotool", "windowactivate", "--sync", window.decode()])
+            for key in keys:
+                self.session.output(["xdotool", "key", "--clearmodifiers", key])
+            if text is not None:
+                self.session.output(["xdotool", "type", "--delay", "30", text])
+                self.session.output(["xdotool", "key", "Return"])
             try:
-                wait_until(lambda: window not in self.dialog_windows(title), "the dialog to close",
-                           seconds=5)
+                wait_until(closed, "the dialog to close", seconds=10)
+                return
             except AssertionError:
+                # A key that reached the dialog before its field did: select the field anew.
                 continue
         self.fail("the dialog %s stayed open" % title)
 
@@ -209,7 +206,7 @@ class SettingsViewTest(unittest.TestCase):
             self.assertEqual(opened.read(), self.session.home)
 
         self.click_text("Import Backup")
-        self.answer_dialog("Import Tavrinel History", text=backup)
+        self.answer_dialog("Import Tavrinel History", "ctrl+l", text=backup)
         self.answer_dialog("Import Clipboard History", "alt+y")
         wait_until(lambda: {"label": "Import history progress", "value": 100, "text": "100%"}
                    in self.seen()["percents"], "the import at 100 %")
