@@ -47,7 +47,7 @@ describe('useLanguageChoice', () => {
     const setLanguage = vi.fn();
     const setForm = vi.fn();
     const takeReply = vi.fn();
-    const settings = { saved: form, form, loaded: true, biometric: null, setForm, takeReply };
+    const settings = { saved: form, form, loaded: true, defaults: form, biometric: null, setForm, takeReply };
     const { result } = renderHook(() => useLanguageChoice(settings, setLanguage));
     return { choose: result.current, setLanguage, setForm, takeReply };
   }

@@ -45,6 +45,7 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
                 saved: settings,
                 form: settings,
                 loaded: true,
+                defaults: initialSettings(),
                 biometric: null,
                 setForm: vi.fn(),
                 takeReply: vi.fn(),
@@ -67,11 +68,7 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
                     }}
                   >
                     <ClipDetailContext value={{ detail: null, clearDetail: vi.fn() }}>
-                      <AppInfoContext
-                        value={{ version: state.version ?? '0.1.21', syncInfo: null, archiveProgress: null }}
-                      >
-                        {children}
-                      </AppInfoContext>
+                      <AppInfoContext value={{ version: state.version ?? '0.1.21' }}>{children}</AppInfoContext>
                     </ClipDetailContext>
                   </ClipListContext>
                 </BackendStatusContext>

@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client';
 import { AppRoot } from './frame/AppRoot';
 import './styles/app.css';
 import './styles/compact.css';
+import './styles/views.css';
 
 window.addEventListener('contextmenu', (event) => event.preventDefault());
 

@@ -10,6 +10,7 @@ import { BannerRegion } from './BannerRegion';
 import { isClipFilter, type ClipFilter } from './clipList';
 import {
   AppInfoContext,
+  ArchiveProgressContext,
   BackendStatusContext,
   BannerActionsContext,
   BannerTextsContext,
@@ -17,6 +18,7 @@ import {
   ClipListContext,
   ListQueryContext,
   SettingsContext,
+  SyncContext,
   TextsContext,
   WindowContext,
   type ViewId,
@@ -32,6 +34,7 @@ import { useLanguageChoice, useLanguageState } from './useLanguageState';
 import { useListQueryState } from './useListQueryState';
 import { useSettingsState } from './useSettingsState';
 import { useStartupInfo } from './useStartupInfo';
+import { useSyncState } from './useSyncState';
 
 function storedClipFilter(): ClipFilter {
   const stored = readStored(StorageKey.clipFilter);
@@ -76,8 +79,9 @@ export function AppRoot() {
     () => ({ language, texts: textTableFor(language), chooseLanguage }),
     [language, chooseLanguage],
   );
-  const { version, syncInfo } = useStartupInfo(bannerActions);
-  const [archiveProgress, reportArchiveProgress] = useArchiveProgress();
+  const sync = useSyncState(bannerActions);
+  const { version } = useStartupInfo();
+  const archive = useArchiveProgress();
 
   const [view, setView] = useState<ViewId>('history');
   const [windowShown, setWindowShown] = useState(true);
@@ -90,7 +94,7 @@ export function AppRoot() {
       if (shown) requestListRefresh();
       else dispatch({ type: 'windowHidden' });
     },
-    archiveProgress: reportArchiveProgress,
+    archiveProgress: archive.report,
     setWindowShown,
     requestListRefresh,
   });
@@ -100,7 +104,7 @@ export function AppRoot() {
     { selectedId: list.selectedId, view, windowShown, refreshCount: listQuery.query.refreshCount },
     showError,
   );
-  const appInfo = useMemo(() => ({ version, syncInfo, archiveProgress }), [version, syncInfo, archiveProgress]);
+  const appInfo = useMemo(() => ({ version }), [version]);
 
   const compact = settings.saved.compactModeEnabled;
   const themeSource = settings.loaded ? settings.form : settings.saved;
@@ -124,8 +128,12 @@ export function AppRoot() {
                   <ClipListContext value={list}>
                     <ClipDetailContext value={detail}>
                       <AppInfoContext value={appInfo}>
-                        <Shell compact={compact} />
-                        <BannerRegion errorText={banners.errorText} successText={banners.successText} />
+                        <SyncContext value={sync}>
+                          <ArchiveProgressContext value={archive.state}>
+                            <Shell compact={compact} />
+                            <BannerRegion errorText={banners.errorText} successText={banners.successText} />
+                          </ArchiveProgressContext>
+                        </SyncContext>
                       </AppInfoContext>
                     </ClipDetailContext>
                   </ClipListContext>

@@ -46,6 +46,8 @@ export interface SettingsState {
   /** The settings form's copy, which a save sends. */
   form: DesktopSettingsView;
   loaded: boolean;
+  /** The page's default settings, as the page started (Reset Default restores them). */
+  defaults: DesktopSettingsView;
   biometric: BiometricAvailabilityReply | null;
   setForm: (settings: DesktopSettingsView) => void;
   /** Takes a settings reply as both the saved settings and the form copy. */
@@ -83,8 +85,30 @@ export interface BackendStatusState {
 
 export interface AppInfo {
   version: string;
-  syncInfo: SyncServerInfo | null;
-  archiveProgress: ArchiveProgressEvent | null;
+}
+
+export type SyncAction = 'refreshing' | 'starting' | 'stopping';
+
+export interface SyncState {
+  /** The last sync server info; null before the first reply. */
+  info: SyncServerInfo | null;
+  action: SyncAction | null;
+  /** The device id whose approval or rejection runs. */
+  pairingDeviceId: string | null;
+  refresh: () => Promise<void>;
+  start: () => Promise<void>;
+  stop: () => Promise<void>;
+  approve: (deviceId: string) => Promise<void>;
+  reject: (deviceId: string) => Promise<void>;
+}
+
+export interface ArchiveProgressState {
+  /** The last progress record, or null while no block is shown. */
+  progress: ArchiveProgressEvent | null;
+  /** Starts a block for a new export or import, cancelling an earlier block's removal. */
+  seed: (progress: ArchiveProgressEvent) => void;
+  /** Removes the block at once. */
+  clear: () => void;
 }
 
 export const TextsContext = createContext<TextsState | null>(null);
@@ -97,6 +121,8 @@ export const ClipListContext = createContext<ClipListState | null>(null);
 export const ClipDetailContext = createContext<ClipDetailState | null>(null);
 export const BackendStatusContext = createContext<BackendStatusState | null>(null);
 export const AppInfoContext = createContext<AppInfo | null>(null);
+export const SyncContext = createContext<SyncState | null>(null);
+export const ArchiveProgressContext = createContext<ArchiveProgressState | null>(null);
 
 function useProvided<T>(context: Context<T | null>, name: string): T {
   const value = use(context);
@@ -114,3 +140,5 @@ export const useClipList = () => useProvided(ClipListContext, 'ClipListContext')
 export const useClipDetail = () => useProvided(ClipDetailContext, 'ClipDetailContext');
 export const useBackendStatus = () => useProvided(BackendStatusContext, 'BackendStatusContext').status;
 export const useAppInfo = () => useProvided(AppInfoContext, 'AppInfoContext');
+export const useSync = () => useProvided(SyncContext, 'SyncContext');
+export const useArchiveProgressState = () => useProvided(ArchiveProgressContext, 'ArchiveProgressContext');

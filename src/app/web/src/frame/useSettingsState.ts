@@ -22,8 +22,9 @@ export function useSettingsState(
   onFirstReply: (settings: DesktopSettingsView) => void,
 ): SettingsOwner {
   const { showError, clearError } = banners;
-  const [saved, setSaved] = useState<DesktopSettingsView>(initialSettings);
-  const [form, setForm] = useState<DesktopSettingsView>(initialSettings);
+  const [defaults] = useState<DesktopSettingsView>(initialSettings);
+  const [saved, setSaved] = useState<DesktopSettingsView>(defaults);
+  const [form, setForm] = useState<DesktopSettingsView>(defaults);
   const [loaded, setLoaded] = useState(false);
   const [biometric, setBiometric] = useState<BiometricAvailabilityReply | null>(null);
 
@@ -50,8 +51,8 @@ export function useSettingsState(
   }, [takeReply, showError, clearError]);
 
   const settings = useMemo(
-    () => ({ saved, form, loaded, biometric, setForm, takeReply }),
-    [saved, form, loaded, biometric, takeReply],
+    () => ({ saved, form, loaded, defaults, biometric, setForm, takeReply }),
+    [saved, form, loaded, defaults, biometric, takeReply],
   );
   return { settings, compactModeChanged };
 }

@@ -1,6 +1,11 @@
 // The full window (root "app-shell"): header with status pills, tab bar, the current view and
 // the footer.
-import { useState } from 'react';
+import { Activity, useState } from 'react';
+import { AboutView } from '../about/AboutView';
+import { LanguageView } from '../about/LanguageView';
+import { SupportPopout } from '../about/SupportPopout';
+import { SettingsView } from '../settings/SettingsView';
+import { PairingModal } from '../sync/PairingModal';
 import { useBackendStatus, useSettings, useTexts, useWindowState, type ViewId } from '../frame/pageContexts';
 import { Footer } from './Footer';
 import { HistoryView } from './HistoryView';
@@ -87,13 +92,17 @@ export function FullWindow({ onContextMenu }: FullWindowProps) {
         </button>
       </nav>
       <main className="view-area">
-        {view === 'history' ? (
-          <HistoryView />
-        ) : (
-          <section className={`${view}-view view-placeholder`} aria-label={view} />
-        )}
+        {view === 'history' && <HistoryView />}
+        {/* Kept while other tabs show, so typed passwords and running actions stay. */}
+        <Activity mode={view === 'settings' ? 'visible' : 'hidden'}>
+          <SettingsView />
+        </Activity>
+        {view === 'about' && <AboutView />}
+        {view === 'language' && <LanguageView />}
       </main>
       <Footer onCopyPath={(path) => void windowActions.copyDatabasePath(path)} />
+      {supportOpen && <SupportPopout onClose={() => setSupportOpen(false)} />}
+      <PairingModal />
     </div>
   );
 }

@@ -38,6 +38,20 @@ export interface SettingsUpdate {
   appOriginTrackingEnabled: boolean;
   language: string;
   clipFilter: string;
+  /** Only with a new master password while one is stored: the one in force. */
+  currentMasterPassword?: string | null;
+}
+
+export interface ArchiveExportReply {
+  exportedCount: number;
+  destinationPath: string;
+  message: string;
+}
+
+export interface ArchiveImportReply {
+  importedCount: number;
+  totalClips: number;
+  message: string;
 }
 
 export const getBackendStatus = () => invoke<BackendStatus>('get_backend_status');
@@ -83,5 +97,25 @@ export const updateDesktopSettings = (update: SettingsUpdate) =>
 export const setCompactMode = (enabled: boolean) => invoke<DesktopSettingsView>('set_compact_mode', { enabled });
 
 export const getSyncServerInfo = () => invoke<SyncServerInfo>('get_sync_server_info');
+
+export const startMobileSyncServer = () => invoke<SyncServerInfo>('start_mobile_sync_server');
+
+export const stopMobileSyncServer = () => invoke<SyncServerInfo>('stop_mobile_sync_server');
+
+export const approveMobileSyncRequest = (deviceId: string) =>
+  invoke<SyncServerInfo>('approve_mobile_sync_request', { deviceId });
+
+export const rejectMobileSyncRequest = (deviceId: string) =>
+  invoke<SyncServerInfo>('reject_mobile_sync_request', { deviceId });
+
+export const exportHistoryArchive = (destinationPath: string) =>
+  invoke<ArchiveExportReply>('export_history_archive', { destinationPath });
+
+export const importHistoryArchive = (sourcePath: string) =>
+  invoke<ArchiveImportReply>('import_history_archive', { sourcePath });
+
+export const clearClipHistory = () => invoke<string>('clear_clip_history');
+
+export const openStoreRating = () => invoke<unknown>('open_store_rating');
 
 export const checkBiometricAvailability = () => invoke<BiometricAvailabilityReply>('check_biometric_availability');
