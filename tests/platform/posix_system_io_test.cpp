@@ -202,17 +202,37 @@ TEST_F(PosixSystemIoTest, FolderThatCannotBeMadeNamesTheSystemTextAndThePart) {
 
 TEST_F(PosixSystemIoTest, ReadFileTellsMissingFromFailed) {
     write_text(folder_ / "present", std::string(20000, 'z'));
-    auto present = io_.read_file(folder_ / "present");
+    auto present = io_.read_file(folder_ / "present", 20000);
     ASSERT_TRUE(present.ok()) << present.error();
-    EXPECT_EQ(*present, std::string(20000, 'z'));
+    EXPECT_EQ(present->outcome, FileRead::Outcome::kRead);
+    EXPECT_EQ(present->bytes, std::string(20000, 'z'));
 
-    auto missing = io_.read_file(folder_ / "absent");
+    auto missing = io_.read_file(folder_ / "absent", 100);
     ASSERT_TRUE(missing.ok()) << missing.error();
-    EXPECT_FALSE(missing->has_value());
+    EXPECT_EQ(missing->outcome, FileRead::Outcome::kMissing);
 
-    auto folder = io_.read_file(folder_.path());
+    auto folder = io_.read_file(folder_.path(), 100);
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error(), "Is a directory");
+}
+
+TEST_F(PosixSystemIoTest, ReadFileRefusesWhatIsNotARegularFileOrTooLarge) {
+    write_text(folder_ / "big", std::string(101, 'b'));
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder_ / "zero");
+    struct Case {
+        const char* name;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{"big", "larger than 100 bytes"}, Case{"fifo", "not a regular file"},
+                          Case{"zero", "not a regular file"}}) {
+        SCOPED_TRACE(c.name);
+        auto read = io_.read_file(folder_ / c.name, 100);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->outcome, FileRead::Outcome::kRefused);
+        EXPECT_EQ(read->refusal, c.refusal);
+        EXPECT_TRUE(read->bytes.empty());
+    }
 }
 
 TEST_F(PosixSystemIoTest, OpenedFileGivesItsSizeAndItsBytesInPieces) {
