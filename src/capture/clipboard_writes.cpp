@@ -63,8 +63,8 @@ Result<ClipboardPayload> prepare_clip_payload(const store::StoredClip& clip) {
 }
 
 Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock,
-                     const ClipboardPayload& payload) {
-    TAVRINEL_TRY(auto held, lock.lock());
+                     const ClipboardPayload& payload, std::chrono::milliseconds lock_wait) {
+    TAVRINEL_TRY(auto held, lock_for_write(lock, lock_wait));
     switch (payload.kind) {
         case ClipboardPayload::Kind::Image:
             return clipboard.write_image(payload.image);
@@ -83,7 +83,7 @@ Status write_clip_to_clipboard(platform::Clipboard& clipboard, const store::Stor
 }
 
 Status write_clipboard_text(const ClipboardAccess& access, std::string_view text) {
-    TAVRINEL_TRY(auto held, access.clipboard_lock->lock());
+    TAVRINEL_TRY(auto held, lock_for_write(*access.clipboard_lock, access.lock_wait));
     return access.clipboard->write_text(text);
 }
 

@@ -2,6 +2,7 @@
 // the monitor from storing the program's own write as a new clip.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,8 @@ struct ClipboardAccess {
     platform::Clipboard* clipboard = nullptr;
     ClipboardLock* clipboard_lock = nullptr;
     SuppressedHashCell* suppressed_hash = nullptr;
+    // The longest a write waits for a clipboard read in progress.
+    std::chrono::milliseconds lock_wait = platform::kClipboardReadTimeLimit;
 };
 
 // Exactly what a write puts on the clipboard, and the content hash that the monitor will
@@ -49,10 +52,11 @@ Result<std::string> plain_text_of_clip(const store::StoredClip& clip);
 // with a stored HTML fragment is offered with it; any other text alone.
 Result<ClipboardPayload> prepare_clip_payload(const store::StoredClip& clip);
 
-// Writes under the clipboard lock: "A shared application lock was poisoned." when it is
-// poisoned, else the clipboard's own message on failure. Does not touch the suppressed hash.
+// Writes under the clipboard lock (lock_for_write with `lock_wait`): its busy or poisoned
+// message, else the clipboard's own message on failure. Does not touch the suppressed hash.
 Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock,
-                     const ClipboardPayload& payload);
+                     const ClipboardPayload& payload,
+                     std::chrono::milliseconds lock_wait = platform::kClipboardReadTimeLimit);
 Status write_clip_to_clipboard(platform::Clipboard& clipboard, const store::StoredClip& clip,
                                ClipboardLock& lock);
 Status write_clipboard_text(const ClipboardAccess& access, std::string_view text);

@@ -2,6 +2,7 @@
 // and every later lock reports kPoisonedLockMessage instead of handing out a broken value.
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -36,13 +37,13 @@ class Guarded {
 
       private:
         friend class Guarded;
-        Lock(Guarded* owner, std::unique_lock<std::mutex> lock)
+        Lock(Guarded* owner, std::unique_lock<std::timed_mutex> lock)
             : owner_(owner),
               lock_(std::move(lock)),
               exceptions_at_lock_(std::uncaught_exceptions()) {}
 
         Guarded* owner_;
-        std::unique_lock<std::mutex> lock_;
+        std::unique_lock<std::timed_mutex> lock_;
         int exceptions_at_lock_;
     };
 
@@ -53,22 +54,32 @@ class Guarded {
 
     // Blocks until the mutex is free; fails with kPoisonedLockMessage once poisoned.
     Result<Lock> lock() {
-        std::unique_lock<std::mutex> held(mutex_);
+        std::unique_lock<std::timed_mutex> held(mutex_);
+        if (poisoned_)
+            return fail(kPoisonedLockMessage);
+        return Lock(this, std::move(held));
+    }
+
+    // As lock(), but gives up after `wait` with `busy_message`.
+    Result<Lock> lock_within(std::chrono::milliseconds wait, const char* busy_message) {
+        std::unique_lock<std::timed_mutex> held(mutex_, wait);
+        if (!held.owns_lock())
+            return fail(busy_message);
         if (poisoned_)
             return fail(kPoisonedLockMessage);
         return Lock(this, std::move(held));
     }
 
     // For readers that take the value whatever an earlier holder did.
-    Lock lock_ignoring_poison() { return Lock(this, std::unique_lock<std::mutex>(mutex_)); }
+    Lock lock_ignoring_poison() { return Lock(this, std::unique_lock<std::timed_mutex>(mutex_)); }
 
     bool is_poisoned() {
-        std::lock_guard<std::mutex> held(mutex_);
+        std::lock_guard<std::timed_mutex> held(mutex_);
         return poisoned_;
     }
 
   private:
-    std::mutex mutex_;
+    std::timed_mutex mutex_;
     bool poisoned_ = false;
     T value_{};
 };

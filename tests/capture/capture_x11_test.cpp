@@ -5,12 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <future>
+
 #include "capture/clip_restore.h"
 #include "capture/clipboard_monitor.h"
 #include "common/image_codec.h"
 #include "platform/fake/fake_platform.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
+#include "support/eventually.h"
 #include "support/temp_folder.h"
 #include "support/x11_active_window.h"
 #include "support/x11_scripted_owner.h"
@@ -266,6 +269,65 @@ TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].text_preview, "still capturing");
     EXPECT_EQ(list[1].text_preview, "kept safe");
+}
+
+// An owner that streams INCR without end: the poll ends with a read failure at the read's
+// limit, the clipboard lock is free again at once, and the next copy is captured.
+TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
+    struct Case {
+        const char* why;
+        const char* chunk_bytes;
+        const char* pause_ms;
+        platform::x11::SelectionReadLimits limits;
+        std::chrono::milliseconds time_limit;
+    };
+    const Case cases[] = {
+        {"flood", "65536", "0", {.max_bytes = std::size_t{1} << 20}, test::kPatience},
+        {"trickle",
+         "1024",
+         "20",
+         {.answer_timeout = test::kPatience},
+         std::chrono::milliseconds(500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto limited = X11Clipboard::create(session_->display(), c.limits, c.time_limit);
+        ASSERT_TRUE(limited.ok()) << limited.error();
+        ClipboardMonitorContext context;
+        context.app = &fake_.app;
+        context.clipboard = limited->get();
+        context.source_app = source_.get();
+        context.db_path = db_;
+        context.clipboard_lock = clipboard_lock_;
+        context.suppressed_hash = suppressed_;
+        context.settings = [] { return Result<CaptureSettings>(CaptureSettings{}); };
+        context.log_line = [this](std::string_view line) { lines_.emplace_back(line); };
+        ClipboardMonitor monitor(context);
+        monitor.poll_once();
+        lines_.clear();
+        const std::size_t stored = rows().size();
+
+        std::uint32_t before = clipboard_->sequence_number();
+        auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, c.chunk_bytes, c.pause_ms});
+        ASSERT_TRUE(owner.ok()) << owner.error();
+        ASSERT_EQ(owner->read_line(), "owned");
+        wait_for_new_owner(before);
+        std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
+        const bool ended = test::eventually(
+            [&] { return polled.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        EXPECT_TRUE(ended) << "the poll still reads";
+        if (!ended)
+            owner->stop();
+        polled.get();
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_TRUE(lines_[0].starts_with("Clipboard read failed: ")) << lines_[0];
+        EXPECT_TRUE(clipboard_lock_->lock_within(std::chrono::milliseconds(0), "busy").ok());
+
+        copy_with_xclip(std::string("captured after the ") + c.why);
+        monitor.poll_once();
+        ASSERT_EQ(rows().size(), stored + 1);
+        EXPECT_EQ(rows()[0].text_preview, std::string("captured after the ") + c.why);
+    }
 }
 
 TEST_F(CaptureX11Test, FiftyMegabytesOfTextAreStored) {

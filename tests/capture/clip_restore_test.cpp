@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "capture/capture_test_support.h"
 #include "capture/clipboard_html_format.h"
 #include "common/utf8.h"
 #include "store/save_clip.h"
+#include "support/eventually.h"
 
 namespace tavrinel::capture {
 namespace {
@@ -257,6 +260,60 @@ TEST_F(ClipRestoreTest, WriteClipboardTextHoldsTheLock) {
     poison(*clipboard_lock_);
     EXPECT_EQ(write_clipboard_text(access(), "x").error(),
               "A shared application lock was poisoned.");
+}
+
+template <class T>
+Status status_of(Result<T> result) {
+    if (result.ok())
+        return ok_status();
+    return std::move(result).take_error();
+}
+
+// A clipboard read that is still running holds the lock (as the monitor does); a writer, which
+// may be on the event loop, waits for it only up to its limit and then says the clipboard is busy.
+TEST_F(ClipRestoreTest, WritersWaitForAReadInProgressOnlyUpToTheirLimit) {
+    const std::int64_t text_id = store_text("waits for the read");
+    const std::int64_t image_id = store_image(solid_image(2, 2, 9));
+    struct Case {
+        const char* why;
+        std::function<Status(const ClipboardAccess&)> write;
+    };
+    const Case cases[] = {
+        {"activate_clip of a text",
+         [&](const ClipboardAccess& a) -> Status {
+             return status_of(activate_clip(fake_.app, fake_.system_history, a, text_id));
+         }},
+        {"activate_clip of an image",
+         [&](const ClipboardAccess& a) -> Status {
+             return status_of(activate_clip(fake_.app, fake_.system_history, a, image_id));
+         }},
+        {"copy as plain text",
+         [&](const ClipboardAccess& a) -> Status {
+             return status_of(copy_clip_as_plain_text(a, text_id));
+         }},
+        {"a text write", [](const ClipboardAccess& a) { return write_clipboard_text(a, "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fake_.log.clear();
+        ClipboardAccess bounded = access();
+        bounded.lock_wait = std::chrono::milliseconds(20);
+        auto read_in_progress = clipboard_lock_->lock();
+        ASSERT_TRUE(read_in_progress.ok());
+        std::future<Status> written = std::async(std::launch::async, c.write, bounded);
+        const bool returned = test::eventually(
+            [&] { return written.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        EXPECT_TRUE(returned) << "the writer still waits for the clipboard lock";
+        { auto released = std::move(read_in_progress).value(); }
+        const Status status = written.get();
+        if (!returned)
+            continue;
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error(), kClipboardBusyMessage);
+        EXPECT_EQ(suppressed_value(), std::nullopt);
+        EXPECT_FALSE(fake_.log.contains("clipboard.write_text"));
+        EXPECT_FALSE(fake_.log.contains("clipboard.write_image"));
+    }
 }
 
 }  // namespace

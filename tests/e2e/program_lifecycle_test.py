@@ -1,6 +1,6 @@
 # The real program's life on a private Xvfb: a start at sign-in writes the autostart entry, a
 # second launch hands over to the running instance, says so and ends, and SIGTERM ends it with
-# code 0.
+# code 0; a data folder that others could read is made private at start.
 import configparser
 import os
 import shlex
@@ -60,6 +60,34 @@ class ProgramLifecycleTest(unittest.TestCase):
             first.send_signal(signal.SIGTERM)
             first_output = output_at_end(first)
             self.assertEqual(first.returncode, 0, first_output)
+
+    def test_existing_data_folder_is_made_private_at_start(self):
+        with DesktopSession(window_manager=True) as session:
+            folder = session.data_folder()
+            os.makedirs(os.path.join(folder, "webview", "storage"))
+            loose = {"tavrinel.db": b"", "tavrinel.db-wal": b"", "tavrinel.db-shm": b"",
+                     "desktop-settings.json": b"{}", os.path.join("webview", "storage", "x"): b"x"}
+            for name, content in loose.items():
+                with open(os.path.join(folder, name), "wb") as out:
+                    out.write(content)
+                os.chmod(os.path.join(folder, name), 0o644)
+            for sub in ["", "webview", os.path.join("webview", "storage")]:
+                os.chmod(os.path.join(folder, sub), 0o755)
+
+            program = session.spawn([PROGRAM], cwd=session.home, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
+            wait_until(lambda: visible_main_window(session) or program.poll() is not None,
+                       "the window")
+            self.assertIsNone(program.poll(), output_at_end(program) if program.poll() else "")
+            for sub in ["", "webview", os.path.join("webview", "storage")]:
+                self.assertEqual(os.stat(os.path.join(folder, sub)).st_mode & 0o777, 0o700, sub)
+            for name in loose:
+                path = os.path.join(folder, name)
+                if os.path.exists(path):
+                    self.assertEqual(os.stat(path).st_mode & 0o777, 0o600, name)
+            program.send_signal(signal.SIGTERM)
+            output = output_at_end(program)
+            self.assertEqual(program.returncode, 0, output)
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ TEST(FakeSystemIo, RecordsEachCallAndPassesItToTheSystem) {
         ASSERT_TRUE(file->write("text").ok());
         ASSERT_TRUE(file->commit().ok());
     }
-    EXPECT_EQ(io.read_file(target).value(), "text");
+    EXPECT_EQ(io.read_file(target, 100).value().bytes, "text");
     ASSERT_TRUE(io.move_file(target, folder / "moved").ok());
     bool ran = false;
     ASSERT_TRUE(io.run_on_new_thread(1 << 20, [&] { ran = true; }).ok());

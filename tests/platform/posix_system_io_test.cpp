@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/linux/posix_private_folder.h"
 #include "platform/linux/system_error_text.h"
 #include "support/temp_folder.h"
 
@@ -202,17 +203,72 @@ TEST_F(PosixSystemIoTest, FolderThatCannotBeMadeNamesTheSystemTextAndThePart) {
 
 TEST_F(PosixSystemIoTest, ReadFileTellsMissingFromFailed) {
     write_text(folder_ / "present", std::string(20000, 'z'));
-    auto present = io_.read_file(folder_ / "present");
+    auto present = io_.read_file(folder_ / "present", 20000);
     ASSERT_TRUE(present.ok()) << present.error();
-    EXPECT_EQ(*present, std::string(20000, 'z'));
+    EXPECT_EQ(present->outcome, FileRead::Outcome::kRead);
+    EXPECT_EQ(present->bytes, std::string(20000, 'z'));
 
-    auto missing = io_.read_file(folder_ / "absent");
+    auto missing = io_.read_file(folder_ / "absent", 100);
     ASSERT_TRUE(missing.ok()) << missing.error();
-    EXPECT_FALSE(missing->has_value());
+    EXPECT_EQ(missing->outcome, FileRead::Outcome::kMissing);
 
-    auto folder = io_.read_file(folder_.path());
+    auto folder = io_.read_file(folder_.path(), 100);
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error(), "Is a directory");
+}
+
+TEST_F(PosixSystemIoTest, ReadFileRefusesWhatIsNotARegularFileOrTooLarge) {
+    write_text(folder_ / "big", std::string(101, 'b'));
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder_ / "zero");
+    struct Case {
+        const char* name;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{"big", "larger than 100 bytes"}, Case{"fifo", "not a regular file"},
+                          Case{"zero", "not a regular file"}}) {
+        SCOPED_TRACE(c.name);
+        auto read = io_.read_file(folder_ / c.name, 100);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->outcome, FileRead::Outcome::kRefused);
+        EXPECT_EQ(read->refusal, c.refusal);
+        EXPECT_TRUE(read->bytes.empty());
+    }
+}
+
+// A data folder left readable by others (an older version, a copy) is made private with all
+// it holds; a link in it, and what it points to, stay as they are.
+TEST_F(PosixSystemIoTest, TreeIsRestrictedToTheOwnerWithoutFollowingLinks) {
+    const fs::path data = folder_ / "data";
+    const fs::path outside = folder_ / "outside";
+    fs::create_directories(data / "webview" / "storage");
+    for (const char* name : {"tavrinel.db", "tavrinel.db-wal", "tavrinel.db-shm",
+                             "desktop-settings.json", "webview/storage/cookies"}) {
+        write_text(data / name, "x");
+        fs::permissions(data / name, fs::perms(0644));
+    }
+    fs::permissions(data / "webview" / "storage", fs::perms(0000));
+    fs::permissions(data / "webview", fs::perms(0755));
+    fs::permissions(data, fs::perms(0755));
+    write_text(outside, "not ours to change");
+    fs::permissions(outside, fs::perms(0644));
+    fs::create_symlink(outside, data / "link");
+
+    ASSERT_TRUE(restrict_tree_to_owner(data).ok());
+    struct Expected {
+        const char* path;
+        unsigned mode;
+    };
+    for (const Expected& e :
+         {Expected{"", 0700}, Expected{"webview", 0700}, Expected{"webview/storage", 0700},
+          Expected{"tavrinel.db", 0600}, Expected{"tavrinel.db-wal", 0600},
+          Expected{"tavrinel.db-shm", 0600}, Expected{"desktop-settings.json", 0600},
+          Expected{"webview/storage/cookies", 0600}}) {
+        const fs::path path = std::string(e.path).empty() ? data : data / e.path;
+        EXPECT_EQ(static_cast<unsigned>(fs::status(path).permissions()), e.mode) << e.path;
+    }
+    EXPECT_EQ(static_cast<unsigned>(fs::status(outside).permissions()), 0644u);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(data / "link")));
 }
 
 TEST_F(PosixSystemIoTest, OpenedFileGivesItsSizeAndItsBytesInPieces) {

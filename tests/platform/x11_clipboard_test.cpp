@@ -6,9 +6,11 @@
 
 #include "platform/linux/x11_clipboard.h"
 
+#include <future>
 #include <random>
 
 #include "support/eventually.h"
+#include "support/program.h"
 #include "support/x11_scripted_owner.h"
 #include "support/x11_session.h"
 #include "support/xclip.h"
@@ -91,7 +93,8 @@ TEST_F(X11ClipboardTest, LatinOneStringIsTheTextFallback) {
 }
 
 TEST_F(X11ClipboardTest, OwnerThatNeverAnswersIsOccupied) {
-    auto short_wait = X11Clipboard::create(session_->display(), std::chrono::milliseconds(200));
+    auto short_wait = X11Clipboard::create(session_->display(),
+                                           {.answer_timeout = std::chrono::milliseconds(200)});
     ASSERT_TRUE(short_wait.ok());
     ScriptedOwner owner(session_->display(), {{"UTF8_STRING", "never sent"}},
                         OwnerBehaviour::kNeverAnswer);
@@ -101,7 +104,8 @@ TEST_F(X11ClipboardTest, OwnerThatNeverAnswersIsOccupied) {
 }
 
 TEST_F(X11ClipboardTest, TruncatedIncrTransferFails) {
-    auto short_wait = X11Clipboard::create(session_->display(), std::chrono::milliseconds(200));
+    auto short_wait = X11Clipboard::create(session_->display(),
+                                           {.answer_timeout = std::chrono::milliseconds(200)});
     ASSERT_TRUE(short_wait.ok());
     ScriptedOwner owner(session_->display(), {{"UTF8_STRING", std::string(1000, 'q')}},
                         OwnerBehaviour::kTruncatedIncr);
@@ -112,6 +116,59 @@ TEST_F(X11ClipboardTest, TruncatedIncrTransferFails) {
               "The clipboard owner stopped sending data before the transfer was complete.");
     // The next read starts clean, with a window of its own.
     EXPECT_EQ((*short_wait)->read_image().status, ClipboardReadStatus::Absent);
+}
+
+// Hostile owners whose INCR transfer never ends: a flood and a trickle. Each read ends as a
+// failure at its size limit or its end time, and the next read starts clean.
+TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* why;
+        const char* chunk_bytes;
+        const char* pause_ms;
+        SelectionReadLimits limits;
+        milliseconds time_limit;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a flood of 64 KiB chunks",
+         "65536",
+         "0",
+         {.max_bytes = std::size_t{1} << 20},
+         test::kPatience,
+         "The clipboard content is larger than a clipboard read may take."},
+        {"a trickle of 1 KiB chunks",
+         "1024",
+         "20",
+         {.answer_timeout = test::kPatience},
+         milliseconds(500),
+         "The clipboard owner was still sending data when the clipboard read had to end."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto limited = X11Clipboard::create(session_->display(), c.limits, c.time_limit);
+        ASSERT_TRUE(limited.ok()) << limited.error();
+        const uint32_t before = clipboard_->sequence_number();
+        auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, c.chunk_bytes, c.pause_ms});
+        ASSERT_TRUE(owner.ok()) << owner.error();
+        ASSERT_EQ(owner->read_line(), "owned");
+        wait_for_sequence_after(before);
+
+        std::future<ClipboardRead<std::string>> read =
+            std::async(std::launch::async, [&] { return (*limited)->read_text(); });
+        const bool ended = test::eventually(
+            [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        EXPECT_TRUE(ended) << "the read still runs";
+        if (!ended)
+            owner->stop();  // ends the transfer, and with it the read
+        ClipboardRead<std::string> result = read.get();
+        EXPECT_EQ(result.status, ClipboardReadStatus::Failed);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(result.value.empty());
+
+        copy_with_xclip("after the endless owner");
+        EXPECT_EQ((*limited)->read_text().value, "after the endless owner");
+    }
 }
 
 TEST_F(X11ClipboardTest, TextWriteIsReadBackByXclip) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -251,6 +252,42 @@ TEST_F(SettingsFile, UnreadableFileIsMovedAsideAndReported) {
     EXPECT_EQ(stderr_text_, "Failed to read Tavrinel settings: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(backup()));
     EXPECT_TRUE(save_desktop_settings(native_system_io(), path(), loaded));
+}
+
+// Only a regular file within the size limit is read. Anything else (start-up once hung on a
+// FIFO and filled memory from /dev/zero) is reported, not read, and left where it is.
+TEST_F(SettingsFile, OddFilesAreReportedUnreadAndLeftInPlace) {
+    struct Case {
+        const char* why;
+        std::function<void()> make;
+        std::function<bool()> still_there;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0); },
+         [&] { return std::filesystem::is_fifo(std::filesystem::symlink_status(path())); },
+         "Failed to read Tavrinel settings: the file is not a regular file\n"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path()); },
+         [&] { return std::filesystem::is_symlink(std::filesystem::symlink_status(path())); },
+         "Failed to read Tavrinel settings: the file is not a regular file\n"},
+        {"a file over the limit",
+         [&] { write_file(path(), std::string(kMaxSettingsFileBytes + 1, ' ')); },
+         [&] { return std::filesystem::file_size(path()) == kMaxSettingsFileBytes + 1; },
+         "Failed to read Tavrinel settings: the file is larger than 1048576 bytes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.make();
+        EXPECT_EQ(load_captured(), default_desktop_settings());
+        EXPECT_EQ(stderr_text_, c.line);
+        EXPECT_TRUE(c.still_there());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(backup())));
+        std::filesystem::remove(path());
+    }
+    const std::string at_limit = "{\"clipStorageLimit\": 150}";
+    write_file(path(), std::string(kMaxSettingsFileBytes - at_limit.size(), ' ') + at_limit);
+    EXPECT_EQ(load_captured().clip_storage_limit, 150);  // at the limit: read and parsed
+    EXPECT_EQ(stderr_text_, "");
 }
 
 TEST_F(SettingsFile, PathErrorIsReported) {

@@ -22,3 +22,7 @@ target_include_directories(tavrinel_test_support
 target_link_libraries(tavrinel_test_support
   PUBLIC tavrinel_common Threads::Threads
   PRIVATE PkgConfig::TAVRINEL_TEST_X11)
+
+# A hostile clipboard owner whose INCR transfers never end, as a program of its own.
+add_executable(x11_endless_incr_owner ${CMAKE_CURRENT_LIST_DIR}/x11_endless_incr_owner.cpp)
+target_link_libraries(x11_endless_incr_owner PRIVATE PkgConfig::TAVRINEL_TEST_X11)

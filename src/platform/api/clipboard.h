@@ -13,6 +13,10 @@
 
 namespace tavrinel::platform {
 
+// Every read of the clipboard (read_text, read_html, read_image) has ended by this time,
+// as Failed when the owner was still sending; a writer never waits longer for a read.
+inline constexpr std::chrono::milliseconds kClipboardReadTimeLimit{5000};
+
 enum class ClipboardReadStatus {
     Ok,        // value holds the content
     Absent,    // the clipboard holds no content of this kind

@@ -17,6 +17,14 @@
 
 namespace tavrinel::platform {
 
+// What read_file found at a path.
+struct FileRead {
+    enum class Outcome { kRead, kMissing, kRefused };
+    Outcome outcome = Outcome::kMissing;
+    std::string bytes;    // kRead: the content
+    std::string refusal;  // kRefused: why, e.g. "not a regular file"
+};
+
 class SystemIo {
   public:
     virtual ~SystemIo() = default;
@@ -32,9 +40,11 @@ class SystemIo {
     [[nodiscard]] virtual Result<PendingFile> create_file(const std::filesystem::path& target,
                                                           FileAccess access) = 0;
 
-    // The whole content of `path`; none when there is no such file.
-    [[nodiscard]] virtual Result<std::optional<std::string>> read_file(
-        const std::filesystem::path& path) = 0;
+    // The whole content of `path` when it is a regular file (symbolic links followed) of at
+    // most `max_bytes`; anything else is refused without being read or waited for (a FIFO, a
+    // device). Fails with the system's text.
+    [[nodiscard]] virtual Result<FileRead> read_file(const std::filesystem::path& path,
+                                                     std::size_t max_bytes) = 0;
 
     // Opens `path` for reading from its start; fails with the system's text, a missing file
     // included.

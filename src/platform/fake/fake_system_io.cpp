@@ -73,10 +73,10 @@ Result<PendingFile> FakeSystemIo::create_file(const std::filesystem::path& targe
         std::make_unique<RecordedPendingFile>(log(), std::move(real), target.string()));
 }
 
-Result<std::optional<std::string>> FakeSystemIo::read_file(const std::filesystem::path& path) {
+Result<FileRead> FakeSystemIo::read_file(const std::filesystem::path& path, std::size_t max_bytes) {
     if (auto error = call("system_io.read_file", path.string()))
         return fail(*error);
-    return real_.read_file(path);
+    return real_.read_file(path, max_bytes);
 }
 
 Result<std::unique_ptr<FileReader>> FakeSystemIo::open_file(const std::filesystem::path& path) {

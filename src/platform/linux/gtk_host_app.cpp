@@ -2,7 +2,6 @@
 // page bridge, which answers through the windows' scripts.
 #include "platform/linux/gtk_host_app.h"
 
-#include <glib-unix.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -39,11 +38,6 @@ void defer_on_main(std::function<void()> task) {
         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-gboolean on_sigterm(gpointer data) {
-    static_cast<GtkHostApp*>(data)->exit(0);
-    return G_SOURCE_CONTINUE;
-}
-
 }  // namespace
 
 GtkHostApp::GtkHostApp(HostOptions options, Dialogs& dialogs, Opener& opener)
@@ -55,8 +49,7 @@ GtkHostApp::GtkHostApp(HostOptions options, Dialogs& dialogs, Opener& opener)
       loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkHostApp::~GtkHostApp() {
-    if (sigterm_source_ != 0)
-        g_source_remove(sigterm_source_);
+    sigterm_.reset();
     windows_.clear();
     web_context_.reset();
     g_main_loop_unref(loop_);
@@ -157,6 +150,12 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
     web_options.product_name = context_->product_name;
     web_options.version = context_->version;
     if (auto folder = data_folder(); folder.ok() && posix::create_private_folder(*folder).ok()) {
+        // At every start, before the page or the core reads or writes anything in it: an
+        // older or copied folder may be readable by others (the database and its log too).
+        const Status restricted = posix::restrict_tree_to_owner(*folder);
+        if (!restricted.ok())
+            std::cerr << "Failed to make the Tavrinel data folder private: " << restricted.error()
+                      << "\n";
         web_options.storage_folder = *folder / "webview";
     }
     auto web_context = WebContext::create(web_options, context_->assets);
@@ -180,7 +179,14 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
         WebViewWindow* main = web_view_window("main");
         return main != nullptr ? main->web_view() : nullptr;
     });
-    sigterm_source_ = g_unix_signal_add(SIGTERM, on_sigterm, this);
+    // g_main_loop_quit may be called from any thread, so the exit is asked for at once even
+    // while the loop is busy.
+    auto sigterm = SigtermExit::install([this] { exit(0); });
+    if (!sigterm.ok()) {
+        std::cerr << "Tavrinel could not start: " << sigterm.error() << "\n";
+        return 1;
+    }
+    sigterm_ = std::move(*sigterm);
 
     if (setup) {
         const Status ready = setup();

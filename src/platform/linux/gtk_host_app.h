@@ -14,6 +14,7 @@
 #include "platform/api/dialogs.h"
 #include "platform/api/opener.h"
 #include "platform/linux/host_context.h"
+#include "platform/linux/sigterm_exit.h"
 #include "platform/linux/task_pool.h"
 #include "platform/linux/web_context.h"
 #include "platform/linux/web_view_window.h"
@@ -83,7 +84,7 @@ class GtkHostApp : public App, private WindowDelegate {
     GMainLoop* loop_ = nullptr;
     std::atomic<bool> exit_requested_{false};
     std::atomic<int> exit_code_{0};
-    guint sigterm_source_ = 0;
+    std::unique_ptr<SigtermExit> sigterm_;
 };
 
 }  // namespace tavrinel::platform::linux_host

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <string>
 
 #include "platform/linux/posix_pending_file.h"
 #include "platform/linux/posix_private_folder.h"
@@ -75,15 +77,31 @@ Result<PendingFile> PosixSystemIo::create_file(const std::filesystem::path& targ
     return create_pending_file(target, access);
 }
 
-Result<std::optional<std::string>> PosixSystemIo::read_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<FileRead> PosixSystemIo::read_file(const std::filesystem::path& path,
+                                          std::size_t max_bytes) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
-            return std::optional<std::string>();
+            return FileRead{};
         return errno_error();
     }
     Descriptor file(fd);
-    std::string bytes;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return errno_error();
+    if (!S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode))
+            return fail(system_error_text(EISDIR));
+        return FileRead{FileRead::Outcome::kRefused, {}, "not a regular file"};
+    }
+    const auto too_large = [max_bytes] {
+        return FileRead{
+            FileRead::Outcome::kRefused, {}, "larger than " + std::to_string(max_bytes) + " bytes"};
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes)
+        return too_large();
+    FileRead read{FileRead::Outcome::kRead, {}, {}};
     char buffer[8192];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
@@ -93,8 +111,10 @@ Result<std::optional<std::string>> PosixSystemIo::read_file(const std::filesyste
             return errno_error();
         }
         if (got == 0)
-            return std::optional<std::string>(std::move(bytes));
-        bytes.append(buffer, static_cast<std::size_t>(got));
+            return read;
+        read.bytes.append(buffer, static_cast<std::size_t>(got));
+        if (read.bytes.size() > max_bytes)
+            return too_large();  // it grew while being read
     }
 }
 

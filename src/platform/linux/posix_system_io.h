@@ -10,7 +10,7 @@ class PosixSystemIo final : public SystemIo {
     Status create_private_folder(const std::filesystem::path& folder) override;
     Result<PendingFile> create_file(const std::filesystem::path& target,
                                     FileAccess access) override;
-    Result<std::optional<std::string>> read_file(const std::filesystem::path& path) override;
+    Result<FileRead> read_file(const std::filesystem::path& path, std::size_t max_bytes) override;
     Result<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& path) override;
     Status move_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status run_on_new_thread(std::size_t stack_bytes, const std::function<void()>& job) override;

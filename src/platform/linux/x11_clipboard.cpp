@@ -10,6 +10,10 @@ namespace {
 
 constexpr const char* kTruncatedMessage =
     "The clipboard owner stopped sending data before the transfer was complete.";
+constexpr const char* kTooLargeMessage =
+    "The clipboard content is larger than a clipboard read may take.";
+constexpr const char* kTooSlowMessage =
+    "The clipboard owner was still sending data when the clipboard read had to end.";
 
 bool offers(const std::vector<std::string>& targets, const char* name) {
     return std::find(targets.begin(), targets.end(), name) != targets.end();
@@ -23,6 +27,10 @@ ClipboardRead<T> status_only(SelectionReadStatus status) {
             return ClipboardRead<T>::occupied();
         case SelectionReadStatus::kTruncated:
             return ClipboardRead<T>::failed(kTruncatedMessage);
+        case SelectionReadStatus::kTooLarge:
+            return ClipboardRead<T>::failed(kTooLargeMessage);
+        case SelectionReadStatus::kTooSlow:
+            return ClipboardRead<T>::failed(kTooSlowMessage);
         default:
             return ClipboardRead<T>::absent();
     }
@@ -73,13 +81,18 @@ std::vector<OfferedTarget> text_targets(std::string_view text) {
 
 }  // namespace
 
-Result<std::unique_ptr<X11Clipboard>> X11Clipboard::create(const std::string& display_name,
-                                                           std::chrono::milliseconds read_timeout) {
+Result<std::unique_ptr<X11Clipboard>> X11Clipboard::create(
+    const std::string& display_name, SelectionReadLimits limits,
+    std::chrono::milliseconds read_time_limit) {
     TAVRINEL_TRY(auto watcher, X11SelectionWatcher::create(display_name));
-    TAVRINEL_TRY(auto reader, X11SelectionReader::create(display_name, read_timeout));
+    TAVRINEL_TRY(auto reader, X11SelectionReader::create(display_name, limits));
     TAVRINEL_TRY(auto owner, X11SelectionOwner::create(display_name));
     return std::unique_ptr<X11Clipboard>(
-        new X11Clipboard(std::move(watcher), std::move(reader), std::move(owner)));
+        new X11Clipboard(std::move(watcher), std::move(reader), std::move(owner), read_time_limit));
+}
+
+X11SelectionReader::Deadline X11Clipboard::read_deadline() const {
+    return std::chrono::steady_clock::now() + read_time_limit_;
 }
 
 std::uint32_t X11Clipboard::sequence_number() {
@@ -92,14 +105,15 @@ std::uint32_t X11Clipboard::wait_for_change(std::uint32_t last_seen,
 }
 
 ClipboardRead<std::string> X11Clipboard::read_text() {
-    TargetsRead targets = reader_->read_targets();
+    const auto deadline = read_deadline();
+    TargetsRead targets = reader_->read_targets(deadline);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<std::string>(targets.status);
     }
     bool utf8 = offers(targets.targets, "UTF8_STRING");
     if (!utf8 && !offers(targets.targets, "STRING"))
         return ClipboardRead<std::string>::absent();
-    SelectionRead read = reader_->read(utf8 ? "UTF8_STRING" : "STRING");
+    SelectionRead read = reader_->read(utf8 ? "UTF8_STRING" : "STRING", deadline);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<std::string>(read.status);
     if (!utf8)
@@ -108,20 +122,22 @@ ClipboardRead<std::string> X11Clipboard::read_text() {
 }
 
 ClipboardRead<std::string> X11Clipboard::read_html() {
-    TargetsRead targets = reader_->read_targets();
+    const auto deadline = read_deadline();
+    TargetsRead targets = reader_->read_targets(deadline);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<std::string>(targets.status);
     }
     if (!offers(targets.targets, "text/html"))
         return ClipboardRead<std::string>::absent();
-    SelectionRead read = reader_->read("text/html");
+    SelectionRead read = reader_->read("text/html", deadline);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<std::string>(read.status);
     return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
 }
 
 ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
-    TargetsRead targets = reader_->read_targets();
+    const auto deadline = read_deadline();
+    TargetsRead targets = reader_->read_targets(deadline);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<ClipboardImage>(targets.status);
     }
@@ -136,7 +152,7 @@ ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
     } else {
         return ClipboardRead<ClipboardImage>::absent();
     }
-    SelectionRead read = reader_->read(target);
+    SelectionRead read = reader_->read(target, deadline);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<ClipboardImage>(read.status);
     image.bytes = std::move(read.bytes);

@@ -1,8 +1,11 @@
 // Selection reads: one throw-away requestor window per read, so late answers to an earlier
-// read that timed out can never be mistaken for the current one.
+// read that timed out can never be mistaken for the current one. An owner that streams INCR
+// without end is dropped at the size limit or the end time, whichever comes first.
 #include "platform/linux/x11_selection_reader.h"
 
 #include <X11/Xatom.h>
+
+#include <algorithm>
 
 namespace tavrinel::platform::x11 {
 namespace {
@@ -30,23 +33,23 @@ struct RequestorWindow {
 }  // namespace
 
 Result<std::unique_ptr<X11SelectionReader>> X11SelectionReader::create(
-    const std::string& display_name, std::chrono::milliseconds timeout) {
+    const std::string& display_name, SelectionReadLimits limits) {
     TAVRINEL_TRY(auto connection, X11Connection::open(display_name));
     return std::unique_ptr<X11SelectionReader>(
-        new X11SelectionReader(std::move(connection), timeout));
+        new X11SelectionReader(std::move(connection), limits));
 }
 
 X11SelectionReader::X11SelectionReader(std::unique_ptr<X11Connection> connection,
-                                       std::chrono::milliseconds timeout)
-    : connection_(std::move(connection)), timeout_(timeout) {
+                                       SelectionReadLimits limits)
+    : connection_(std::move(connection)), limits_(limits) {
     clipboard_ = connection_->atom("CLIPBOARD");
     property_ = connection_->atom("TAVRINEL_CLIPBOARD");
     incr_ = connection_->atom("INCR");
 }
 
-TargetsRead X11SelectionReader::read_targets() {
+TargetsRead X11SelectionReader::read_targets(Deadline deadline) {
     std::lock_guard<std::mutex> held(mutex_);
-    SelectionRead raw = read_locked(connection_->atom("TARGETS"));
+    SelectionRead raw = read_locked(connection_->atom("TARGETS"), deadline);
     TargetsRead result;
     result.status = raw.status;
     if (raw.status != SelectionReadStatus::kOk)
@@ -66,14 +69,13 @@ TargetsRead X11SelectionReader::read_targets() {
     return result;
 }
 
-SelectionRead X11SelectionReader::read(const std::string& target) {
+SelectionRead X11SelectionReader::read(const std::string& target, Deadline deadline) {
     std::lock_guard<std::mutex> held(mutex_);
-    return read_locked(connection_->atom(target.c_str()));
+    return read_locked(connection_->atom(target.c_str()), deadline);
 }
 
-bool X11SelectionReader::take_property(::Window window, SelectionRead& out) {
+X11SelectionReader::Take X11SelectionReader::take_property(::Window window, SelectionRead& out) {
     Display* display = connection_->display();
-    out.bytes.clear();
     long offset = 0;
     for (;;) {
         Atom type = None;
@@ -86,7 +88,17 @@ bool X11SelectionReader::take_property(::Window window, SelectionRead& out) {
         if (status != Success || type == None) {
             if (data != nullptr)
                 XFree(data);
-            return false;
+            return Take::kMissing;
+        }
+        // Items of 16 and 32 bits arrive packed into 2 and 4 bytes.
+        const std::size_t item_bytes = format == 8 ? 1 : format == 16 ? 2 : 4;
+        const std::size_t room = limits_.max_bytes - std::min(limits_.max_bytes, out.bytes.size());
+        if (items > room / item_bytes || after > room - items * item_bytes) {
+            if (data != nullptr)
+                XFree(data);
+            XDeleteProperty(display, window, property_);
+            XFlush(display);
+            return Take::kTooLarge;
         }
         char* type_name = XGetAtomName(display, type);
         out.type = type_name != nullptr ? type_name : "";
@@ -116,10 +128,10 @@ bool X11SelectionReader::take_property(::Window window, SelectionRead& out) {
     }
     XDeleteProperty(display, window, property_);
     XFlush(display);
-    return true;
+    return Take::kTaken;
 }
 
-SelectionRead X11SelectionReader::read_locked(Atom target) {
+SelectionRead X11SelectionReader::read_locked(Atom target, Deadline deadline) {
     Display* display = connection_->display();
     SelectionRead result;
     if (XGetSelectionOwner(display, clipboard_) == None) {
@@ -131,11 +143,11 @@ SelectionRead X11SelectionReader::read_locked(Atom target) {
     XFlush(display);
 
     // Phase 1: the owner's SelectionNotify.
-    auto deadline = Clock::now() + timeout_;
+    const auto answer_deadline = std::min(deadline, Clock::now() + limits_.answer_timeout);
     bool answered = false;
     bool has_property = false;
     while (!answered) {
-        if (!connection_->wait_for_event(deadline)) {
+        if (!connection_->wait_for_event(answer_deadline)) {
             result.status = SelectionReadStatus::kTimedOut;
             return result;
         }
@@ -147,41 +159,53 @@ SelectionRead X11SelectionReader::read_locked(Atom target) {
             has_property = event.xselection.property != None;
         }
     }
-    if (!has_property || !take_property(requestor.window, result)) {
-        result.status = SelectionReadStatus::kRefused;
-        result.bytes.clear();
+    const Take taken = has_property ? take_property(requestor.window, result) : Take::kMissing;
+    if (taken != Take::kTaken) {
+        result.status = taken == Take::kTooLarge ? SelectionReadStatus::kTooLarge
+                                                 : SelectionReadStatus::kRefused;
+        result.bytes = {};
         return result;
     }
     if (result.type != "INCR") {
         result.status = SelectionReadStatus::kOk;
         return result;
     }
+    return read_increments(requestor.window, deadline);
+}
 
-    // Phase 2: INCR chunks, each announced by a new value of the property; an empty one ends.
+// Phase 2: INCR chunks, each announced by a new value of the property; an empty one ends.
+SelectionRead X11SelectionReader::read_increments(::Window window, Deadline deadline) {
+    Display* display = connection_->display();
     SelectionRead whole;
     whole.format = 8;
     for (;;) {
-        deadline = Clock::now() + timeout_;
+        const auto chunk_deadline = std::min(deadline, Clock::now() + limits_.answer_timeout);
         bool chunk_ready = false;
         while (!chunk_ready) {
-            if (!connection_->wait_for_event(deadline)) {
-                whole.status = SelectionReadStatus::kTruncated;
-                return whole;
+            if (!connection_->wait_for_event(chunk_deadline)) {
+                const bool late = Clock::now() >= deadline;
+                return SelectionRead{
+                    late ? SelectionReadStatus::kTooSlow : SelectionReadStatus::kTruncated,
+                    {},
+                    8,
+                    {}};
             }
             XEvent event;
             XNextEvent(display, &event);
-            chunk_ready =
-                event.type == PropertyNotify && event.xproperty.window == requestor.window &&
-                event.xproperty.atom == property_ && event.xproperty.state == PropertyNewValue;
+            chunk_ready = event.type == PropertyNotify && event.xproperty.window == window &&
+                          event.xproperty.atom == property_ &&
+                          event.xproperty.state == PropertyNewValue;
         }
-        SelectionRead chunk;
-        if (!take_property(requestor.window, chunk))
+        if (Clock::now() >= deadline)
+            return SelectionRead{SelectionReadStatus::kTooSlow, {}, 8, {}};
+        const std::size_t before = whole.bytes.size();
+        const Take taken = take_property(window, whole);
+        if (taken == Take::kTooLarge)
+            return SelectionRead{SelectionReadStatus::kTooLarge, {}, 8, {}};
+        if (taken == Take::kMissing)
             continue;  // already consumed
-        if (chunk.bytes.empty())
+        if (whole.bytes.size() == before)
             break;
-        whole.type = chunk.type;
-        whole.format = chunk.format;
-        whole.bytes.insert(whole.bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
     }
     whole.status = SelectionReadStatus::kOk;
     return whole;

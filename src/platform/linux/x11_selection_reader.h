@@ -1,8 +1,10 @@
 // Reads targets of the CLIPBOARD selection on a connection of its own: XConvertSelection,
-// whole properties, INCR transfers, and a time limit after which the owner counts as busy.
+// whole properties, INCR transfers, a time limit after which the owner counts as busy, and a
+// total size and end time after which a read fails.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,18 @@ enum class SelectionReadStatus {
     kRefused,    // the owner answered that it cannot give this target
     kTimedOut,   // the owner did not answer within the time limit
     kTruncated,  // an INCR transfer stopped before its final empty chunk
+    kTooLarge,   // the data grew past the read's size limit
+    kTooSlow,    // the data was still coming at the read's end time
+};
+
+// The most one read may take: more fails the read (kTooLarge), and the memory is freed.
+inline constexpr std::size_t kMaxSelectionBytes = std::size_t{256} << 20;
+
+struct SelectionReadLimits {
+    // The wait for the owner's answer and for each INCR chunk; past it the owner counts as
+    // busy (the answer) or as having stopped (a chunk).
+    std::chrono::milliseconds answer_timeout{1000};
+    std::size_t max_bytes = kMaxSelectionBytes;
 };
 
 struct SelectionRead {
@@ -36,25 +50,31 @@ struct TargetsRead {
 
 class X11SelectionReader {
   public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
     static Result<std::unique_ptr<X11SelectionReader>> create(const std::string& display_name,
-                                                              std::chrono::milliseconds timeout);
+                                                              SelectionReadLimits limits);
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
-    // The names of the targets the owner offers. Safe to call from any thread.
-    TargetsRead read_targets();
-    // One target's data. `timeout` applies to the answer and to each INCR chunk.
-    SelectionRead read(const std::string& target);
+    // The names of the targets the owner offers. Safe to call from any thread. Every read
+    // has ended by `deadline`: as kTimedOut before the answer, as kTooSlow after it.
+    TargetsRead read_targets(Deadline deadline);
+    // One target's data, within `deadline` and the size limit.
+    SelectionRead read(const std::string& target, Deadline deadline);
 
   private:
-    X11SelectionReader(std::unique_ptr<X11Connection> connection,
-                       std::chrono::milliseconds timeout);
-    SelectionRead read_locked(Atom target);
-    // Reads and deletes the whole property; false when it is missing.
-    bool take_property(::Window window, SelectionRead& out);
+    enum class Take { kTaken, kMissing, kTooLarge };
+
+    X11SelectionReader(std::unique_ptr<X11Connection> connection, SelectionReadLimits limits);
+    SelectionRead read_locked(Atom target, Deadline deadline);
+    SelectionRead read_increments(::Window window, Deadline deadline);
+    // Reads and deletes the whole property, appending to out.bytes while the total stays
+    // within the size limit.
+    Take take_property(::Window window, SelectionRead& out);
 
     std::unique_ptr<X11Connection> connection_;
-    std::chrono::milliseconds timeout_;
+    SelectionReadLimits limits_;
     Atom clipboard_;
     Atom property_;
     Atom incr_;

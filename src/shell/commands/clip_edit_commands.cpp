@@ -53,7 +53,7 @@ Result<Reply> clear_clip_history_body(std::reference_wrapper<platform::Platform>
     // last write again in between.
     bool clipboard_emptied = false;
     {
-        auto held = state->clipboard_lock->lock();
+        auto held = capture::lock_for_write(*state->clipboard_lock);
         if (held.ok())
             clipboard_emptied = p.clipboard.clear().ok();
     }

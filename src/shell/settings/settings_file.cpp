@@ -67,15 +67,23 @@ DesktopSettings load_desktop_settings(platform::SystemIo& system,
         return default_desktop_settings();
     }
     const std::filesystem::path& path = *settings_path;
-    Result<std::optional<std::string>> read = system.read_file(path);
+    Result<platform::FileRead> read = system.read_file(path, kMaxSettingsFileBytes);
     if (!read) {
         write_stderr_line("Failed to read Tavrinel settings: " + read.error());
         keep_backup_by_moving(system, path);
         return default_desktop_settings();
     }
-    if (!*read)
-        return default_desktop_settings();
-    const std::string& bytes = **read;
+    switch (read->outcome) {
+        case platform::FileRead::Outcome::kMissing:
+            return default_desktop_settings();
+        case platform::FileRead::Outcome::kRefused:
+            // Not read, and left where it is: it may be anything (a FIFO, a device).
+            write_stderr_line("Failed to read Tavrinel settings: the file is " + read->refusal);
+            return default_desktop_settings();
+        case platform::FileRead::Outcome::kRead:
+            break;
+    }
+    const std::string& bytes = read->bytes;
     if (!is_valid_utf8(bytes)) {
         write_stderr_line("Failed to read Tavrinel settings: stream did not contain valid UTF-8");
         keep_backup_copy(system, path, bytes);

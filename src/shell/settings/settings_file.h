@@ -2,6 +2,7 @@
 // content falls back to the defaults, with a line on standard error) and writing it safely.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "common/result.h"
@@ -12,6 +13,8 @@ namespace tavrinel::settings {
 
 inline constexpr const char* kSettingsFileName = "desktop-settings.json";
 inline constexpr const char* kSettingsBackupSuffix = ".bak";
+// A settings file is a few hundred bytes; a larger one is not read at all.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 std::filesystem::path desktop_settings_path(const std::filesystem::path& data_folder);
 // Passes on the error text of a data folder that could not be determined.

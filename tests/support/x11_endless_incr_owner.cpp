@@ -1,0 +1,126 @@
+// Test peer, a hostile clipboard owner: takes CLIPBOARD on $DISPLAY, offers UTF8_STRING and
+// answers every request for it with an INCR transfer that never ends.
+//   x11_endless_incr_owner CHUNK_BYTES PAUSE_MS
+// Each chunk of CHUNK_BYTES comes PAUSE_MS after the requestor took the one before; the final
+// empty chunk never comes. Prints "owned" once it owns the selection; runs until killed.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A requestor that went away makes our writes fail; that must not end the peer.
+int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+struct Transfer {
+    Atom property = None;
+    bool waiting_for_delete = true;
+    Clock::time_point next_chunk{};
+};
+
+void notify(Display* d, const XSelectionRequestEvent& request, Atom property) {
+    XEvent event{};
+    event.xselection.type = SelectionNotify;
+    event.xselection.requestor = request.requestor;
+    event.xselection.selection = request.selection;
+    event.xselection.target = request.target;
+    event.xselection.property = property;
+    event.xselection.time = request.time;
+    XSendEvent(d, request.requestor, False, NoEventMask, &event);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: x11_endless_incr_owner CHUNK_BYTES PAUSE_MS\n");
+        return 2;
+    }
+    const std::string chunk(std::strtoul(argv[1], nullptr, 10), 'e');
+    const std::chrono::milliseconds pause(std::strtol(argv[2], nullptr, 10));
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return 1;
+    XSetErrorHandler(ignore_errors);
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    const Atom targets = XInternAtom(d, "TARGETS", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const Atom incr = XInternAtom(d, "INCR", False);
+    XSetSelectionOwner(d, clipboard, window, CurrentTime);
+    if (XGetSelectionOwner(d, clipboard) != window)
+        return 1;
+    std::printf("owned\n");
+    std::fflush(stdout);
+
+    std::map<Window, Transfer> transfers;
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type == SelectionRequest) {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                const Atom property = request.property == None ? request.target : request.property;
+                if (request.target == targets) {
+                    long offered[] = {static_cast<long>(targets), static_cast<long>(utf8)};
+                    XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(offered), 2);
+                    notify(d, request, property);
+                } else if (request.target == utf8) {
+                    XSelectInput(d, request.requestor, PropertyChangeMask | StructureNotifyMask);
+                    long size = static_cast<long>(chunk.size());
+                    XChangeProperty(d, request.requestor, property, incr, 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(&size), 1);
+                    notify(d, request, property);
+                    transfers[request.requestor] = Transfer{property, true, {}};
+                } else {
+                    notify(d, request, None);
+                }
+            } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
+                auto found = transfers.find(event.xproperty.window);
+                if (found != transfers.end() && found->second.property == event.xproperty.atom) {
+                    found->second.waiting_for_delete = false;
+                    found->second.next_chunk = Clock::now() + pause;
+                }
+            } else if (event.type == DestroyNotify) {
+                transfers.erase(event.xdestroywindow.window);
+            }
+        }
+        // Chunks that are due; the time to the next one bounds the wait for events.
+        int wait_ms = -1;
+        const auto now = Clock::now();
+        for (auto& [requestor, transfer] : transfers) {
+            if (transfer.waiting_for_delete)
+                continue;
+            if (transfer.next_chunk <= now) {
+                XChangeProperty(d, requestor, transfer.property, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(chunk.data()),
+                                static_cast<int>(chunk.size()));
+                transfer.waiting_for_delete = true;
+                continue;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(transfer.next_chunk - now);
+            const int due = static_cast<int>(left.count()) + 1;
+            wait_ms = wait_ms < 0 ? due : std::min(wait_ms, due);
+        }
+        XFlush(d);
+        if (XPending(d) > 0)
+            continue;
+        pollfd watched{ConnectionNumber(d), POLLIN, 0};
+        poll(&watched, 1, wait_ms);
+    }
+}
