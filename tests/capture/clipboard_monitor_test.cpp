@@ -495,8 +495,8 @@ TEST_F(ClipboardMonitorTest, WaitsForTheNextChangeOrRetentionUnlessContentIsPend
               milliseconds(0));
     EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), milliseconds(300'000));
 
-    fake_.clipboard.set_occupied(true);
     copy_text("busy owner");
+    fake_.clipboard.set_occupied(true);
     EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), kPollInterval);
     fake_.clipboard.set_occupied(false);
     fake_.log.set_failure("clipboard.read_text", "broken read");
