@@ -54,19 +54,18 @@ Result<std::int64_t> single_count(sqlite::Connection& connection, std::string_vi
 Result<SearchPlan> choose_search_plan(sqlite::Connection& connection, const std::string& match,
                                       const std::string& app_pattern,
                                       std::optional<std::int64_t> limit) {
-    // Without a limit every match is read either way; the candidates are never more rows.
-    if (!limit)
-        return SearchPlan::kCandidates;
-    TAVRINEL_TRY(sqlite::Statement rows, connection.prepare("SELECT COUNT(*) AS total FROM clips"));
-    TAVRINEL_TRY(const bool has_rows, rows.step());
+    TAVRINEL_TRY(sqlite::Statement count,
+                 connection.prepare("SELECT COUNT(*) AS total FROM clips"));
+    TAVRINEL_TRY(const bool has_rows, count.step());
     if (!has_rows)
         return fail("Query returned no rows");
-    TAVRINEL_TRY(const std::int64_t total, rows.read_int64("total"));
-    // Reading C candidates costs about C rows; walking the order costs about limit * total / C
-    // rows when matches are spread evenly. The two meet at C = sqrt(limit * total).
-    const auto cap = static_cast<std::int64_t>(std::ceil(
-                         std::sqrt(static_cast<double>(*limit) * static_cast<double>(total)))) +
-                     1;
+    TAVRINEL_TRY(const std::int64_t total, count.read_int64("total"));
+    // Walking the order reads about limit * total / C rows when C rows match, spread evenly,
+    // and all rows without a limit; reading C candidates by id and sorting them costs about as
+    // much as walking 8 C rows (measured). The plans cost the same at this many candidates:
+    const double rows = static_cast<double>(total);
+    const double even = limit ? std::sqrt(static_cast<double>(*limit) * rows / 8.0) : rows / 8.0;
+    const auto cap = static_cast<std::int64_t>(std::ceil(even)) + 1;
     TAVRINEL_TRY(const std::int64_t hits,
                  single_count(connection,
                               "SELECT COUNT(*) AS total FROM (SELECT rowid FROM clips_fts "
