@@ -33,7 +33,7 @@ using tavrinel::test::XSession;
 
 constexpr std::chrono::seconds kMeasured{60};
 // Start-up work (page load, first list, first clipboard pass) is over by then.
-constexpr std::chrono::seconds kSettle{15};
+constexpr std::chrono::seconds kSettle{10};
 
 struct ThreadUse {
     std::string name;

@@ -127,6 +127,27 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
 
 BENCHMARK(BM_StartupToFirstPaint)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kKeepAllSettings = R"({
+  "backgroundModeEnabled": true,
+  "shortcut": "shift+alt+KeyV",
+  "darkModeEnabled": false,
+  "themePreset": "win-slate",
+  "launchOnStartupEnabled": false,
+  "sensitiveClipsEnabled": false,
+  "autoLockSensitiveClips": true,
+  "masterPasswordHash": null,
+  "windowsBiometricEnabled": false,
+  "clipExpiryEnabled": false,
+  "clipExpiryDays": 7,
+  "clipStorageLimit": 0,
+  "compactModeEnabled": false,
+  "keepWindowOpenAfterPaste": false,
+  "textInsertionMode": "clipboardPaste",
+  "appOriginTrackingEnabled": true,
+  "language": "en",
+  "clipFilter": "all"
+})";
+
 // A history of `count` text clips, made once per size and copied into each run's data folder.
 const std::filesystem::path& filled_history(int count) {
     static const tavrinel::test::TempFolder folder;
@@ -167,13 +188,15 @@ double start_to_first_stored_copy(int count, int run) {
     const auto data = home.data_home() / "com.marrowdyne.tavrinel";
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(filled_history(count), data / "tavrinel.db");
+    // Storage limit "Keep All" (0): the default limit would cut the history at start-up.
+    std::ofstream(data / "desktop-settings.json") << kKeepAllSettings;
     const std::string copied = "copied before start " + std::to_string(run);
     if (tavrinel::test::xclip_copy(session(), copied).exit_code != 0)
         throw std::runtime_error("xclip could not copy");
     tavrinel::test::EnvironmentChanges environment = session().environment();
     environment.add(home.environment());
     const auto started = std::chrono::steady_clock::now();
-    auto spawned = Peer::start({TAVRINEL_PROGRAM}, environment, PeerOutput::kNone);
+    auto spawned = Peer::start({TAVRINEL_PROGRAM}, environment, PeerOutput::kStderr);
     if (!spawned.ok())
         throw std::runtime_error(spawned.error());
     Peer program = std::move(spawned).value();
@@ -182,8 +205,13 @@ double start_to_first_stored_copy(int count, int run) {
         auto rows = tavrinel::store::count_clips(data / "tavrinel.db");
         if (rows.ok() && *rows > count)
             break;
-        if (std::chrono::steady_clock::now() > give_up)
-            throw std::runtime_error("the copy was not stored");
+        if (std::chrono::steady_clock::now() > give_up) {
+            program.stop();
+            std::string seen;
+            while (auto line = program.read_line(std::chrono::milliseconds(100)))
+                seen += *line + "\n";
+            throw std::runtime_error("the copy was not stored: " + seen);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const double seconds =
