@@ -1,5 +1,6 @@
 // Speed of the clip store's hot paths on histories of 1,000, 10,000 and 100,000 clips: save
-// (new and duplicate content), the first page, a two-word search, one detail and start-up.
+// (new and duplicate content), the first page, searches that match few, many or no clips, one
+// detail, start-up, and the first start after an upgrade that backfills hashes.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "common/utc_time.h"
 #include "store/clip_database.h"
@@ -125,19 +127,34 @@ void register_all(StoreCache& cache) {
             ->Arg(size)
             ->Unit(benchmark::kMillisecond);
 
-        benchmark::RegisterBenchmark("list_clips/search_two_words",
-                                     [&cache, size](benchmark::State& s) {
-                                         const auto& db = cache.store(size);
-                                         ListClipsOptions options;
-                                         options.limit = 200;
-                                         options.search = "invoice dead";
-                                         for (auto _ : s) {
-                                             auto list = list_clips(db, options);
-                                             check(s, list.ok(), "search failed");
-                                         }
-                                     })
-            ->Arg(size)
-            ->Unit(benchmark::kMillisecond);
+        // A rare term (a clip number: a handful of prefix hits), a frequent word, a term
+        // that matches nothing, two frequent words, and an application-name match.
+        const std::array<std::pair<const char*, const char*>, 5> searches = {{
+            {"rare", "4242"},
+            {"frequent", "meeting"},
+            {"nothing", "xylophone"},
+            {"two_words", "invoice dead"},
+            {"app_name", "Thunder"},
+        }};
+        for (const auto& [name, text] : searches) {
+            benchmark::RegisterBenchmark(
+                (std::string("list_clips/search_") + name).c_str(),
+                [&cache, size, text = std::string(text)](benchmark::State& s) {
+                    const auto& db = cache.store(size);
+                    ListClipsOptions options;
+                    options.limit = 200;
+                    options.search = text;
+                    std::size_t rows = 0;
+                    for (auto _ : s) {
+                        auto list = list_clips(db, options);
+                        check(s, list.ok(), "search failed");
+                        rows = list.ok() ? list->size() : 0;
+                    }
+                    s.counters["rows"] = static_cast<double>(rows);
+                })
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond);
+        }
 
         benchmark::RegisterBenchmark("get_clip_detail",
                                      [&cache, size](benchmark::State& s) {
@@ -180,6 +197,35 @@ void register_all(StoreCache& cache) {
                 }
             })
             ->Arg(size)
+            ->Unit(benchmark::kMillisecond);
+
+        // The first start after an upgrade: nine rows in ten have no hash yet. Each run
+        // starts from a copy of that file.
+        benchmark::RegisterBenchmark(
+            "init_clip_database/upgrade_backfill",
+            [&cache, size](benchmark::State& s) {
+                const auto& db = cache.store(size);
+                const auto upgraded = db.parent_path() / ("upgraded-" + std::to_string(size));
+                for (auto _ : s) {
+                    s.PauseTiming();
+                    std::filesystem::remove_all(upgraded);
+                    std::filesystem::create_directories(upgraded);
+                    const auto copy = upgraded / "clips.db";
+                    {
+                        auto source = open_clip_database(db);
+                        (void)source->execute("VACUUM INTO '" + copy.string() + "'");
+                    }
+                    {
+                        auto target = open_clip_database(copy);
+                        (void)target->execute(
+                            "UPDATE clips SET content_hash = '' WHERE id % 10 <> 0");
+                    }
+                    s.ResumeTiming();
+                    check(s, init_clip_database(copy).ok(), "init failed");
+                }
+            })
+            ->Arg(size)
+            ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
 
         benchmark::RegisterBenchmark("init_clip_database",

@@ -2,7 +2,7 @@
 // suppression, repeat detection and the save under the suppressed-hash lock, then retention.
 #include "capture/clipboard_monitor.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <thread>
 
 #include "capture/clip_added_event.h"
@@ -153,21 +153,32 @@ void ClipboardMonitor::apply_retention_when_due() {
     last_retention_ = now();
 }
 
-void ClipboardMonitor::run_while(const std::atomic<bool>& running) {
-    while (running.load()) {
-        Poll poll = poll_once();
-        if (poll.lock_poisoned) {
-            std::this_thread::sleep_for(kPollInterval);
-        } else {
-            context_.clipboard->wait_for_change(poll.sequence, kPollInterval);
-        }
+std::chrono::milliseconds ClipboardMonitor::idle_wait(const Poll& poll) const {
+    // Content still to be read (a busy owner, a failed read, no counter): poll again soon.
+    if (poll.lock_poisoned || poll.sequence == 0 || poll.sequence != last_seq_)
+        return kPollInterval;
+    const auto due = last_retention_ + kRetentionInterval - now();
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::ceil<std::chrono::milliseconds>(due));
+}
+
+void ClipboardMonitor::wait_after(const Poll& poll, std::chrono::milliseconds longest) {
+    const std::chrono::milliseconds wait = std::min(idle_wait(poll), longest);
+    if (poll.lock_poisoned) {
+        std::this_thread::sleep_for(wait);
+    } else {
+        context_.clipboard->wait_for_change(poll.sequence, wait);
     }
 }
 
+void ClipboardMonitor::run_while(const std::atomic<bool>& running) {
+    while (running.load())
+        wait_after(poll_once(), kPollInterval);
+}
+
 void ClipboardMonitor::run() {
-    const std::atomic<bool> forever{true};
-    run_while(forever);
-    std::abort();  // unreachable: the flag never clears
+    for (;;)
+        wait_after(poll_once(), std::chrono::milliseconds::max());
 }
 
 void run_clipboard_monitor(ClipboardMonitorContext context) {

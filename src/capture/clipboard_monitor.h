@@ -66,10 +66,15 @@ class ClipboardMonitor {
     };
     Poll poll_once();
 
-    // Polls while `running` holds, waiting up to kPollInterval between polls for the
+    // How long to wait after `poll` for the sequence to move: kPollInterval while content is
+    // still to be read (busy owner, failed read, poisoned lock, no counter), else until the
+    // retention pass is due, so an idle clipboard wakes the thread only for that.
+    std::chrono::milliseconds idle_wait(const Poll& poll) const;
+
+    // Polls while `running` holds, waiting at most kPollInterval between polls for the
     // sequence to move; a stop is seen within one interval.
     void run_while(const std::atomic<bool>& running);
-    // Polls forever.
+    // Polls forever, sleeping until the clipboard changes or retention is due.
     [[noreturn]] void run();
 
     const std::optional<std::string>& last_hash() const { return last_hash_; }
@@ -77,6 +82,7 @@ class ClipboardMonitor {
     bool first_pass() const { return first_pass_; }
 
   private:
+    void wait_after(const Poll& poll, std::chrono::milliseconds longest);
     void handle_capture(store::CapturedClip clip, std::uint32_t seq);
     void apply_retention_when_due();
     void log(std::string_view line) const;

@@ -1,7 +1,7 @@
 // Opening connections and the start-up routine of the clip store.
 // Merge invariants: (1) survivors are chosen by favorite, then created_at, then id, all
 // descending; (2) a group's deletes run before its source-id move, so the unique index on
-// source_id never sees two rows with the same id; (3) every statement commits by itself;
+// source_id never sees two rows with the same id; (3) every merge statement commits by itself;
 // (4) the full-text index is in step with the table before any merge delete runs.
 #include "store/clip_database.h"
 
@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/stderr_log.h"
 #include "store/clip_records.h"
 
 namespace tavrinel::store {
@@ -104,6 +105,20 @@ Status resolve_group(sqlite::Connection& connection, const DuplicateGroup& group
     return ok_status();
 }
 
+// Whether the full-text table and the three triggers that keep it in step are in the file.
+Result<bool> search_index_objects_exist(sqlite::Connection& connection) {
+    TAVRINEL_TRY(sqlite::Statement objects,
+                 connection.prepare("SELECT COUNT(*) AS found FROM sqlite_master WHERE "
+                                    "(type = 'table' AND name IN ('clips_fts', "
+                                    "'clips_fts_docsize')) OR (type = 'trigger' AND name IN "
+                                    "('clips_ai', 'clips_ad', 'clips_au'))"));
+    TAVRINEL_TRY(const bool row, objects.step());
+    if (!row)
+        return fail("Query returned no rows");
+    TAVRINEL_TRY(const std::int64_t found, objects.read_int64("found"));
+    return found == 5;
+}
+
 }  // namespace
 
 Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
@@ -176,6 +191,10 @@ Status backfill_content_hashes(sqlite::Connection& connection) {
     }
     if (rows.empty())
         return ok_status();
+    write_stderr_line("Tavrinel: computing the content hashes of " + std::to_string(rows.size()) +
+                      " stored clips (once, after an upgrade)");
+    TAVRINEL_TRY(sqlite::Transaction transaction,
+                 sqlite::Transaction::begin(connection, sqlite::TransactionKind::kImmediate));
     TAVRINEL_TRY(sqlite::Statement update,
                  connection.prepare("UPDATE clips SET content_hash = ?1 WHERE id = ?2"));
     for (const HashlessRow& row : rows) {
@@ -188,7 +207,7 @@ Status backfill_content_hashes(sqlite::Connection& connection) {
         TAVRINEL_CHECK(update.bind_int64(2, row.id));
         TAVRINEL_CHECK(update.run());
     }
-    return ok_status();
+    return transaction.commit();
 }
 
 Status merge_duplicate_clips(sqlite::Connection& connection) {
@@ -234,7 +253,9 @@ Status merge_duplicate_clips(sqlite::Connection& connection) {
         return ok_status();
     // The deletes fire clips_ad, whose FTS5 'delete' needs an index in step with the table;
     // one created after the rows (an upgraded file) is not, so bring it in step first.
-    TAVRINEL_CHECK(rebuild_clip_search_index(connection));
+    TAVRINEL_TRY(const bool in_step, clip_search_index_in_step(connection));
+    if (!in_step)
+        TAVRINEL_CHECK(rebuild_clip_search_index(connection));
     for (const DuplicateGroup& group : groups) {
         TAVRINEL_CHECK(resolve_group(connection, group));
     }
@@ -245,8 +266,28 @@ Status rebuild_clip_search_index(sqlite::Connection& connection) {
     return connection.execute("INSERT INTO clips_fts(clips_fts) VALUES ('rebuild')");
 }
 
+Result<bool> clip_search_index_in_step(sqlite::Connection& connection) {
+    // Each indexed row has one row in the index's size table (the index keeps sizes unless
+    // made with columnsize=0, which this schema never does).
+    TAVRINEL_TRY(
+        sqlite::Statement check,
+        connection.prepare("SELECT (SELECT COUNT(*) FROM clips) AS clip_rows, "
+                           "(SELECT COUNT(*) FROM clips_fts_docsize) AS indexed_rows, "
+                           "(SELECT COUNT(*) FROM clips WHERE NOT EXISTS (SELECT 1 FROM "
+                           "clips_fts_docsize WHERE clips_fts_docsize.id = clips.id)) AS missing"));
+    TAVRINEL_TRY(const bool row, check.step());
+    if (!row)
+        return fail("Query returned no rows");
+    TAVRINEL_TRY(const std::int64_t clip_rows, check.read_int64("clip_rows"));
+    TAVRINEL_TRY(const std::int64_t indexed_rows, check.read_int64("indexed_rows"));
+    TAVRINEL_TRY(const std::int64_t missing, check.read_int64("missing"));
+    return clip_rows == indexed_rows && missing == 0;
+}
+
 Status init_clip_database(const std::filesystem::path& path) {
     TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(path));
+    // The index and its triggers made now (a new or upgraded file) have not seen older rows.
+    TAVRINEL_TRY(const bool index_kept, search_index_objects_exist(connection));
     TAVRINEL_CHECK(connection.execute(kClipsSchemaBatch));
     for (const ColumnMigration& column : kColumnMigrations) {
         TAVRINEL_CHECK(ensure_clips_column(connection, column.name, column.definition));
@@ -258,9 +299,17 @@ Status init_clip_database(const std::filesystem::path& path) {
     TAVRINEL_CHECK(connection.execute(
         "CREATE INDEX IF NOT EXISTS idx_clips_content_hash ON clips(content_hash, "
         "is_favorite DESC, created_at DESC)"));
+    // Lets a search list the distinct application names without reading the table.
+    TAVRINEL_CHECK(connection.execute(
+        "CREATE INDEX IF NOT EXISTS idx_clips_copied_from_app ON clips(copied_from_app)"));
+    bool in_step = false;
+    if (index_kept) {
+        TAVRINEL_TRY(in_step, clip_search_index_in_step(connection));
+    }
+    if (!in_step)
+        TAVRINEL_CHECK(rebuild_clip_search_index(connection));
     TAVRINEL_CHECK(backfill_content_hashes(connection));
-    TAVRINEL_CHECK(merge_duplicate_clips(connection));
-    return rebuild_clip_search_index(connection);
+    return merge_duplicate_clips(connection);
 }
 
 }  // namespace tavrinel::store

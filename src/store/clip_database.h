@@ -1,5 +1,6 @@
 // Where the clip database lives, how each operation opens it, and the start-up routine that
-// creates the schema, upgrades old files, backfills hashes, merges duplicates and reindexes.
+// creates the schema, upgrades old files, backfills hashes, merges duplicates and reindexes
+// when the full-text index is out of step.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +30,7 @@ Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
 Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path);
 
 // The start-up routine; the first failing step ends it with SQLite's message. Idempotent.
+// The full-text index is rebuilt only when it is new or out of step with the rows.
 [[nodiscard]] Status init_clip_database(const std::filesystem::path& path);
 
 // Adds the column to `clips` when "PRAGMA table_info(clips)" lacks it. `name` and
@@ -37,9 +39,14 @@ Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path)
                                          std::string_view definition);
 
 // The steps of init_clip_database after the columns, for callers that already hold a
-// connection. Each statement commits by itself.
+// connection. The backfill commits once, after every hash (and says on standard error what it
+// is doing when there is any); the merge's statements each commit by themselves.
 [[nodiscard]] Status backfill_content_hashes(sqlite::Connection& connection);
 [[nodiscard]] Status merge_duplicate_clips(sqlite::Connection& connection);
 [[nodiscard]] Status rebuild_clip_search_index(sqlite::Connection& connection);
+
+// Whether the full-text index holds exactly the rows of `clips` (by id), read from the index's
+// size table without tokenizing anything.
+Result<bool> clip_search_index_in_step(sqlite::Connection& connection);
 
 }  // namespace tavrinel::store

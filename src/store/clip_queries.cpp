@@ -7,19 +7,11 @@
 #include "common/image_codec.h"
 #include "common/utf8.h"
 #include "store/clip_database.h"
+#include "store/clip_search.h"
 #include "store/html_fragment.h"
 
 namespace tavrinel::store {
 namespace {
-
-constexpr std::string_view kFilteredListSelect = R"sql(
-        SELECT clips.id, clips.content_type, clips.text_preview, clips.is_favorite,
-               clips.is_locked, clips.created_at, clips.copied_from_app,
-               clips.copied_from_app_icon
-        FROM clips
-        WHERE ((clips.id IN (SELECT rowid FROM clips_fts WHERE clips_fts MATCH ?)
-                AND clips.is_locked = 0)
-               OR clips.copied_from_app LIKE ?))sql";
 
 constexpr std::string_view kUnfilteredListSelect = R"sql(
         SELECT id, content_type, text_preview, is_favorite, is_locked, created_at,
@@ -129,9 +121,11 @@ Result<std::vector<ClipListItem>> list_clips(const std::filesystem::path& db_pat
             match = search_match_text(trimmed);
     }
     if (match) {
-        sql = kFilteredListSelect;
+        const std::string pattern = "%" + std::string(trimmed) + "%";
+        TAVRINEL_TRY(const SearchPlan plan, choose_search_plan(connection, *match, pattern, limit));
+        sql = search_select(plan);
         parameters.push_back({std::move(match)});
-        parameters.push_back({"%" + std::string(trimmed) + "%"});
+        parameters.push_back({pattern});
     } else {
         sql = kUnfilteredListSelect;
     }

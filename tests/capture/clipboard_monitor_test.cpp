@@ -480,6 +480,35 @@ TEST_F(ClipboardMonitorTest, FailingRetentionIsLoggedAndRetried300SecondsLater) 
     EXPECT_EQ(lines_.size(), 4u);
 }
 
+// An idle monitor sleeps until the clipboard changes or retention is due; content still to be
+// read (a busy owner, a failed read, no counter) is polled again after the short interval.
+TEST_F(ClipboardMonitorTest, WaitsForTheNextChangeOrRetentionUnlessContentIsPending) {
+    using std::chrono::milliseconds;
+    ClipboardMonitor& monitor = start_monitor();
+    copy_text("stored once");
+    EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), milliseconds(300'000));
+    now_ += std::chrono::seconds(100);
+    EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), milliseconds(200'000));
+    now_ += std::chrono::seconds(200);
+    // Retention is due: the wait ends at once, and the pass that follows resets the schedule.
+    EXPECT_EQ(monitor.idle_wait(ClipboardMonitor::Poll{monitor.last_sequence(), false}),
+              milliseconds(0));
+    EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), milliseconds(300'000));
+
+    copy_text("busy owner");
+    fake_.clipboard.set_occupied(true);
+    EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), kPollInterval);
+    fake_.clipboard.set_occupied(false);
+    fake_.log.set_failure("clipboard.read_text", "broken read");
+    EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), kPollInterval);
+    fake_.log.clear_failure("clipboard.read_text");
+    EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), milliseconds(300'000));
+    EXPECT_EQ(rows().size(), 2u);
+
+    fake_.clipboard.set_sequence_override(0);
+    EXPECT_EQ(monitor.idle_wait(monitor.poll_once()), kPollInterval);
+}
+
 TEST_F(ClipboardMonitorTest, RunningLoopStoresEachCopyAndStopsWhenAsked) {
     ClipboardMonitor& monitor = start_monitor();
     std::atomic<bool> running{true};

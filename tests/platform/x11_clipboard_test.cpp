@@ -92,6 +92,31 @@ TEST_F(X11ClipboardTest, LatinOneStringIsTheTextFallback) {
     EXPECT_EQ(clipboard_->read_text().value, "caf\xC3\xA9");
 }
 
+TEST_F(X11ClipboardTest, TheReadsOfOneCopyAskForTargetsOnce) {
+    const uint32_t before = clipboard_->sequence_number();
+    ScriptedOwner first(session_->display(), {{"UTF8_STRING", "with html"}, {"text/html", "<b>"}},
+                        OwnerBehaviour::kServe);
+    ASSERT_TRUE(first.owns());
+    wait_for_sequence_after(before);
+    EXPECT_EQ(clipboard_->read_text().value, "with html");
+    EXPECT_EQ(clipboard_->read_html().value, "<b>");
+    EXPECT_EQ(clipboard_->read_image().status, ClipboardReadStatus::Absent);
+    EXPECT_EQ(first.targets_requests(), 1);
+
+    // A new owner is asked again; so is our own window after each write.
+    const uint32_t second_seen = clipboard_->sequence_number();
+    ScriptedOwner second(session_->display(), {{"image/png", "png bytes"}}, OwnerBehaviour::kServe);
+    ASSERT_TRUE(second.owns());
+    wait_for_sequence_after(second_seen);
+    EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
+    EXPECT_EQ(clipboard_->read_image().status, ClipboardReadStatus::Ok);
+    EXPECT_EQ(second.targets_requests(), 1);
+    ASSERT_TRUE(clipboard_->write_text("own text").ok());
+    EXPECT_EQ(clipboard_->read_text().value, "own text");
+    ASSERT_TRUE(clipboard_->write_image({1, 1, {1, 2, 3}}).ok());
+    EXPECT_EQ(clipboard_->read_text().status, ClipboardReadStatus::Absent);
+}
+
 TEST_F(X11ClipboardTest, OwnerThatNeverAnswersIsOccupied) {
     auto short_wait = X11Clipboard::create(session_->display(),
                                            {.answer_timeout = std::chrono::milliseconds(200)});

@@ -141,8 +141,9 @@ TEST_F(FreshDatabase, HasTheFullSchema) {
     EXPECT_EQ(query_column(db_,
                            "SELECT name FROM sqlite_master WHERE type = 'index' AND "
                            "tbl_name = 'clips' AND sql IS NOT NULL ORDER BY name"),
-              (std::vector<std::string>{"idx_clips_content_hash", "idx_clips_created_at",
-                                        "idx_clips_favorite_created_at", "idx_clips_source_id"}));
+              (std::vector<std::string>{"idx_clips_content_hash", "idx_clips_copied_from_app",
+                                        "idx_clips_created_at", "idx_clips_favorite_created_at",
+                                        "idx_clips_source_id"}));
     EXPECT_EQ(query_column(db_,
                            "SELECT name FROM sqlite_master WHERE type = 'trigger' "
                            "ORDER BY name"),
@@ -172,6 +173,54 @@ TEST_F(FreshDatabase, FlagUpdatesLeaveTheIndexAndDeletesLeaveIt) {
     run_sql(db_, "DELETE FROM clips WHERE id = " + std::to_string(id));
     EXPECT_TRUE(
         query_column(db_, "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'indexed'").empty());
+}
+
+// Start-up rebuilds the full-text index only when it is out of step with its rows: each case
+// puts it out of step the way an upgrade, a crash or another writer could.
+TEST_F(FreshDatabase, StartUpRepairsAnIndexOutOfStepWithItsRows) {
+    struct OutOfStep {
+        const char* what;
+        const char* sql;
+    };
+    const std::vector<OutOfStep> cases = {
+        {"a row the index lost",
+         "INSERT INTO clips_fts(clips_fts, rowid, text_preview) SELECT 'delete', id, "
+         "text_preview FROM clips WHERE id = 2"},
+        {"an indexed row that is gone",
+         "INSERT INTO clips_fts(rowid, text_preview) VALUES (99, 'ghost words')"},
+        {"rows written while the insert trigger was missing",
+         "DROP TRIGGER clips_ai; INSERT INTO clips (content_type, text_preview, raw_data) "
+         "VALUES ('text', 'unseen words', x'00')"},
+        {"a preview changed while the update trigger was missing",
+         "DROP TRIGGER clips_au; UPDATE clips SET text_preview = 'renamed words' WHERE id = 1"},
+        {"an index table made after the rows",
+         "DROP TABLE clips_fts; DROP TRIGGER clips_ai; DROP TRIGGER clips_ad; "
+         "DROP TRIGGER clips_au"},
+    };
+    const std::string integrity =
+        "INSERT INTO clips_fts(clips_fts, rank) VALUES ('integrity-check', 1)";
+    for (const OutOfStep& c : cases) {
+        run_sql(db_, "DELETE FROM clips; INSERT INTO clips_fts(clips_fts) VALUES ('rebuild')");
+        insert_text_row("first words", "2024-01-01 00:00:00");
+        insert_text_row("second words", "2024-01-02 00:00:00");
+        run_sql(db_, c.sql);
+        ASSERT_TRUE(init_clip_database(db_).ok()) << c.what;
+        auto connection = open_clip_database(db_);
+        EXPECT_TRUE(connection->execute(integrity).ok()) << c.what;
+        EXPECT_EQ(query_column(db_,
+                               "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'words' "
+                               "ORDER BY rowid"),
+                  query_column(db_, "SELECT id FROM clips ORDER BY id"))
+            << c.what;
+    }
+}
+
+TEST_F(FreshDatabase, StartUpKeepsAnIndexInStep) {
+    insert_text_row("kept words", "2024-01-01 00:00:00");
+    auto connection = open_clip_database(db_);
+    EXPECT_TRUE(*clip_search_index_in_step(*connection));
+    run_sql(db_, "INSERT INTO clips_fts(rowid, text_preview) VALUES (99, 'ghost')");
+    EXPECT_FALSE(*clip_search_index_in_step(*connection));
 }
 
 TEST_F(FreshDatabase, RejectsUnknownContentTypes) {

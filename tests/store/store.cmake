@@ -6,3 +6,4 @@ tavrinel_add_test(NAME store_clip_queries_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
 tavrinel_add_test(NAME store_retention_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/retention_test.cpp LIBS tavrinel_store)
 tavrinel_add_test(NAME store_sqlite_db_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sqlite_db_test.cpp LIBS tavrinel_store)
 tavrinel_add_test(NAME store_clip_edits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_edits_test.cpp LIBS tavrinel_store)
+tavrinel_add_test(NAME store_clip_search_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_search_test.cpp LIBS tavrinel_store)

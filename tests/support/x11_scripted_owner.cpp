@@ -20,6 +20,7 @@ struct ScriptedOwner::State {
     int stop_fd = -1;
     std::map<std::string, std::string> targets;
     OwnerBehaviour behaviour = OwnerBehaviour::kServe;
+    std::atomic<int> targets_requests{0};
 };
 
 namespace {
@@ -54,6 +55,10 @@ bool wait_for_property_delete(Display* d, int stop_fd, Window window, Atom prope
 }
 
 }  // namespace
+
+int ScriptedOwner::targets_requests() const {
+    return state_->targets_requests.load();
+}
 
 ScriptedOwner::ScriptedOwner(const std::string& display_name,
                              std::map<std::string, std::string> targets, OwnerBehaviour behaviour)
@@ -92,6 +97,7 @@ ScriptedOwner::ScriptedOwner(const std::string& display_name,
                                     reinterpret_cast<unsigned char*>(atoms.data()),
                                     static_cast<int>(atoms.size()));
                     answer(d, request, property);
+                    ++state->targets_requests;
                     continue;
                 }
                 char* name = XGetAtomName(d, request.target);

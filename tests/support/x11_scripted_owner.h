@@ -2,6 +2,7 @@
 // (never answering, or stopping an INCR transfer half-way). Runs on its own thread.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ class ScriptedOwner {
     ScriptedOwner& operator=(const ScriptedOwner&) = delete;
 
     bool owns() const { return owns_; }
+    // How many TARGETS requests this owner has answered.
+    int targets_requests() const;
 
   private:
     struct State;

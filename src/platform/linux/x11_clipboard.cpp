@@ -106,7 +106,7 @@ std::uint32_t X11Clipboard::wait_for_change(std::uint32_t last_seen,
 
 ClipboardRead<std::string> X11Clipboard::read_text() {
     const auto deadline = read_deadline();
-    TargetsRead targets = reader_->read_targets(deadline);
+    TargetsRead targets = reader_->read_targets(watcher_->sequence(), deadline);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<std::string>(targets.status);
     }
@@ -123,7 +123,7 @@ ClipboardRead<std::string> X11Clipboard::read_text() {
 
 ClipboardRead<std::string> X11Clipboard::read_html() {
     const auto deadline = read_deadline();
-    TargetsRead targets = reader_->read_targets(deadline);
+    TargetsRead targets = reader_->read_targets(watcher_->sequence(), deadline);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<std::string>(targets.status);
     }
@@ -137,7 +137,7 @@ ClipboardRead<std::string> X11Clipboard::read_html() {
 
 ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
     const auto deadline = read_deadline();
-    TargetsRead targets = reader_->read_targets(deadline);
+    TargetsRead targets = reader_->read_targets(watcher_->sequence(), deadline);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<ClipboardImage>(targets.status);
     }
@@ -160,6 +160,7 @@ ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
 }
 
 Result<void> X11Clipboard::write_text(std::string_view text) {
+    reader_->forget_targets();
     return owner_->offer(text_targets(text));
 }
 
@@ -167,15 +168,18 @@ Result<void> X11Clipboard::write_text_and_html(std::string_view text,
                                                std::string_view html_fragment) {
     std::vector<OfferedTarget> targets = text_targets(text);
     targets.push_back({"text/html", "text/html", shared_bytes(html_fragment)});
+    reader_->forget_targets();
     return owner_->offer(std::move(targets));
 }
 
 Result<void> X11Clipboard::write_image(const PngImage& image) {
     auto png = std::make_shared<const std::vector<uint8_t>>(image.png);
+    reader_->forget_targets();
     return owner_->offer({{"image/png", "image/png", png}});
 }
 
 Result<void> X11Clipboard::clear() {
+    reader_->forget_targets();
     return owner_->clear();
 }
 

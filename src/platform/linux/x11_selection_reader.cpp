@@ -47,8 +47,14 @@ X11SelectionReader::X11SelectionReader(std::unique_ptr<X11Connection> connection
     incr_ = connection_->atom("INCR");
 }
 
-TargetsRead X11SelectionReader::read_targets(Deadline deadline) {
+TargetsRead X11SelectionReader::read_targets(std::uint32_t generation, Deadline deadline) {
     std::lock_guard<std::mutex> held(mutex_);
+    const ::Window owner = XGetSelectionOwner(connection_->display(), clipboard_);
+    if (generation != 0 && owner != None && generation == kept_generation_ &&
+        owner == kept_owner_) {
+        return kept_targets_;
+    }
+    kept_generation_ = 0;
     SelectionRead raw = read_locked(connection_->atom("TARGETS"), deadline);
     TargetsRead result;
     result.status = raw.status;
@@ -66,7 +72,15 @@ TargetsRead X11SelectionReader::read_targets(Deadline deadline) {
         atoms.push_back(value);
     }
     result.targets = connection_->atom_names(atoms);
+    kept_generation_ = generation;
+    kept_owner_ = owner;
+    kept_targets_ = result;
     return result;
+}
+
+void X11SelectionReader::forget_targets() {
+    std::lock_guard<std::mutex> held(mutex_);
+    kept_generation_ = 0;
 }
 
 SelectionRead X11SelectionReader::read(const std::string& target, Deadline deadline) {

@@ -57,9 +57,13 @@ class X11SelectionReader {
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
-    // The names of the targets the owner offers. Safe to call from any thread. Every read
+    // The names of the targets the owner offers. Safe to call from any thread. A successful
+    // answer is kept for `generation` (the watcher's count of owner changes; 0 keeps nothing)
+    // and the same owner window, so the reads of one copy ask the owner only once. Every read
     // has ended by `deadline`: as kTimedOut before the answer, as kTooSlow after it.
-    TargetsRead read_targets(Deadline deadline);
+    TargetsRead read_targets(std::uint32_t generation, Deadline deadline);
+    // Drops the kept answer: our own window takes the selection again for each write.
+    void forget_targets();
     // One target's data, within `deadline` and the size limit.
     SelectionRead read(const std::string& target, Deadline deadline);
 
@@ -79,6 +83,10 @@ class X11SelectionReader {
     Atom property_;
     Atom incr_;
     std::mutex mutex_;
+    // The last successful TARGETS answer and what it was asked under.
+    std::uint32_t kept_generation_ = 0;
+    ::Window kept_owner_ = 0;
+    TargetsRead kept_targets_;
 };
 
 }  // namespace tavrinel::platform::x11
