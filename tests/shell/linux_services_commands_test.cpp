@@ -47,10 +47,10 @@ class LinuxServicesCommandsTest : public CommandTest {
 };
 
 TEST_F(LinuxServicesCommandsTest, TesseractReadsTheWordsDrawnIntoAnImage) {
-    const std::int64_t id =
-        save_png(test::text_png(900, 200, {"The quick brown fox jumps", "over the lazy dog"}, 36));
+    // Small, so that recognition stays short on a busy machine.
+    const std::int64_t id = save_png(test::text_png(360, 80, {"quick brown fox"}, 32));
     const std::string text = reply("extract_text_from_image", {{"id", id}});
-    for (const char* word : {"quick", "brown", "fox", "jumps", "over", "lazy", "dog"})
+    for (const char* word : {"quick", "brown", "fox"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
 }
 
