@@ -90,7 +90,7 @@ void BM_RecognizeScreenshot(benchmark::State& state) {
     }
     std::fprintf(stderr, "Recognised text:\n%s\n", text.c_str());
 }
-BENCHMARK(BM_RecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One "list_clips" (the default 200 rows) per iteration on the main thread while two
 // recognitions run; the slowest answer is reported as max_list_ms.
@@ -124,7 +124,7 @@ void BM_ListClipsWhileRecognising(benchmark::State& state) {
     state.counters["max_list_ms"] = slowest;
     state.counters["calls_during_recognition"] = static_cast<double>(during);
 }
-BENCHMARK(BM_ListClipsWhileRecognising)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ListClipsWhileRecognising)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace tavrinel::shell
