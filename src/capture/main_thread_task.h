@@ -2,12 +2,11 @@
 // result the caller waits for without a time limit.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
+#include "common/one_shot_channel.h"
 #include "common/result.h"
 #include "platform/api/app.h"
 
@@ -21,36 +20,17 @@ inline constexpr const char* kMainThreadNoResultMessage =
 // without having run.
 template <class T>
 Result<T> run_on_main_thread_and_wait(platform::App& app, std::function<Result<T>()> task) {
-    struct Channel {
-        std::mutex mutex;
-        std::condition_variable done;
-        std::optional<Result<T>> result;
-        bool closed = false;
-    };
-    // Closes the channel when the task is destroyed, whether it ran or not.
-    struct Sender {
-        std::shared_ptr<Channel> channel;
-        ~Sender() {
-            std::lock_guard<std::mutex> held(channel->mutex);
-            channel->closed = true;
-            channel->done.notify_all();
-        }
-    };
-    auto channel = std::make_shared<Channel>();
-    auto sender = std::make_shared<Sender>(Sender{channel});
-    Status posted = app.post_to_main([sender, task = std::move(task)] {
-        Result<T> result = task();
-        std::lock_guard<std::mutex> held(sender->channel->mutex);
-        sender->channel->result.emplace(std::move(result));
-    });
-    sender.reset();
+    auto [sender, receiver] = OneShotChannel<Result<T>>::open();
+    // The task owns the sending side: dropping the task unrun closes the channel.
+    auto owned = std::make_shared<typename OneShotChannel<Result<T>>::Sender>(std::move(sender));
+    Status posted = app.post_to_main([owned, task = std::move(task)] { owned->send(task()); });
+    owned.reset();
     if (!posted.ok())
         return std::move(posted).take_error();
-    std::unique_lock<std::mutex> held(channel->mutex);
-    channel->done.wait(held, [&] { return channel->closed || channel->result.has_value(); });
-    if (!channel->result)
+    std::optional<Result<T>> result = receiver.receive();
+    if (!result)
         return fail(kMainThreadNoResultMessage);
-    return std::move(*channel->result);
+    return std::move(*result);
 }
 
 }  // namespace tavrinel::capture

@@ -21,6 +21,8 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/commands/paste_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/sync_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/archive_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/lock_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/image_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/compact_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/compact_anchor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/window_focus.cpp

@@ -23,6 +23,30 @@ Status set_clip_favorite(const std::filesystem::path& db_path, std::int64_t id, 
     return update.run();
 }
 
+Result<bool> set_clip_locked(const std::filesystem::path& db_path, std::int64_t id, bool locked) {
+    TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(db_path));
+    TAVRINEL_TRY(sqlite::Statement update,
+                 connection.prepare("UPDATE clips SET is_locked = ?1 WHERE id = ?2"));
+    TAVRINEL_CHECK(update.bind_int64(1, locked ? 1 : 0));
+    TAVRINEL_CHECK(update.bind_int64(2, id));
+    TAVRINEL_CHECK(update.run());
+    return connection.changes() > 0;
+}
+
+Result<std::uint64_t> unlock_clips(const std::filesystem::path& db_path,
+                                   std::span<const std::int64_t> ids) {
+    TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(db_path));
+    std::uint64_t matched = 0;
+    for (const std::int64_t id : ids) {
+        TAVRINEL_TRY(sqlite::Statement update,
+                     connection.prepare("UPDATE clips SET is_locked = 0 WHERE id = ?1"));
+        TAVRINEL_CHECK(update.bind_int64(1, id));
+        TAVRINEL_CHECK(update.run());
+        matched += static_cast<std::uint64_t>(connection.changes());
+    }
+    return matched;
+}
+
 Status clear_clip_history(const std::filesystem::path& db_path) {
     TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(db_path));
     TAVRINEL_TRY(sqlite::Transaction transaction,

@@ -18,6 +18,9 @@ if(TARGET tavrinel_capture AND TARGET tavrinel_platform_fake)
   tavrinel_add_test(NAME capture_clip_restore_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_restore_test.cpp
     LIBS tavrinel_capture tavrinel_platform_fake)
+  tavrinel_add_test(NAME capture_main_thread_task_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_thread_task_test.cpp
+    LIBS tavrinel_capture tavrinel_platform_fake)
   tavrinel_add_test(NAME capture_foreground_app_origin_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/foreground_app_origin_test.cpp
     LIBS tavrinel_capture tavrinel_platform_fake)

@@ -35,3 +35,13 @@ tavrinel_add_test(NAME shell_settings_window_commands_test
 tavrinel_add_test(NAME shell_archive_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_commands_test.cpp
   LIBS tavrinel_shell tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_lock_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/lock_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_image_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake)
+tavrinel_add_test(NAME shell_linux_services_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_services_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake tavrinel_linux_system_services
+    tavrinel_test_text_image)

@@ -26,3 +26,9 @@ target_link_libraries(tavrinel_test_support
 # A hostile clipboard owner whose INCR transfers never end, as a program of its own.
 add_executable(x11_endless_incr_owner ${CMAKE_CURRENT_LIST_DIR}/x11_endless_incr_owner.cpp)
 target_link_libraries(x11_endless_incr_owner PRIVATE PkgConfig::TAVRINEL_TEST_X11)
+
+# Text drawn into PNG images (cairo), apart so that only its users link cairo.
+pkg_check_modules(TAVRINEL_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
+add_library(tavrinel_test_text_image STATIC ${CMAKE_CURRENT_LIST_DIR}/text_image.cpp)
+target_include_directories(tavrinel_test_text_image PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(tavrinel_test_text_image PRIVATE PkgConfig::TAVRINEL_TEST_CAIRO)

@@ -33,13 +33,13 @@ target_link_libraries(tavrinel_linux_host
 add_library(tavrinel_linux_host_app_context STATIC ${CMAKE_CURRENT_LIST_DIR}/host_context_from_app.cpp)
 target_link_libraries(tavrinel_linux_host_app_context PUBLIC tavrinel_linux_host tavrinel_app)
 
-# The rest of the backend: services with no Linux counterpart, and the bundle of all services.
+# The bundle of all of the backend's services.
 add_library(tavrinel_linux_backend STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/linux_system_services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_backend.cpp
 )
 target_link_libraries(tavrinel_linux_backend PUBLIC
-  tavrinel_linux_host tavrinel_linux_clipboard tavrinel_linux_input)
+  tavrinel_linux_host tavrinel_linux_clipboard tavrinel_linux_input
+  tavrinel_linux_system_services)
 
 # The program. Linked targets defined later in the build are resolved at generation.
 add_executable(tavrinel ${PROJECT_SOURCE_DIR}/src/main.cpp)

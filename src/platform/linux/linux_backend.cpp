@@ -13,6 +13,7 @@
 #include "platform/linux/gtk_tray.h"
 #include "platform/linux/linux_system_services.h"
 #include "platform/linux/socket_single_instance.h"
+#include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/x11_global_shortcuts.h"
 #include "platform/linux/xdg_autostart.h"
 
@@ -25,14 +26,6 @@
 
 namespace tavrinel::platform::linux_host {
 namespace {
-
-// The text recognizer of this backend when none is built in.
-class NoTextRecognizer : public TextRecognizer {
-  public:
-    Result<std::string> recognize(std::span<const std::uint8_t>) override {
-        return fail("Text recognition is not available.");
-    }
-};
 
 std::string executable_path(const std::vector<std::string>& command_line) {
     char buffer[PATH_MAX];
@@ -58,7 +51,7 @@ struct LinuxBackend::Services {
     std::unique_ptr<x11::X11Desktop> desktop;
     NoSystemClipboardHistory system_history;
     NoConsentVerifier consent;
-    NoTextRecognizer text_recognizer;
+    TesseractTextRecognizer text_recognizer;
     NotPackagedStartup packaged_startup;
     SystemRandom random;
 

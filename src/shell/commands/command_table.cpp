@@ -8,6 +8,8 @@
 #include "shell/commands/clip_read_commands.h"
 #include "shell/commands/clip_write_commands.h"
 #include "shell/commands/history_commands.h"
+#include "shell/commands/image_commands.h"
+#include "shell/commands/lock_commands.h"
 #include "shell/commands/paste_commands.h"
 #include "shell/commands/settings_commands.h"
 #include "shell/commands/sync_commands.h"
@@ -36,6 +38,13 @@ std::vector<Command> command_table() {
                 required("text", json::string())),
         command("set_favorite", RunMode::Inline, set_favorite_body, state(),
                 required("id", json::i64()), required("isFavorite", json::boolean())),
+        command("set_clip_lock", RunMode::Inline, set_clip_lock_body, app(), state(),
+                required("id", json::i64()), required("isLocked", json::boolean()),
+                optional("password", json::string())),
+        command("unlock_clip_biometric", RunMode::Async, unlock_clip_biometric_body, app(), state(),
+                required("id", json::i64())),
+        command("unlock_clips_biometric", RunMode::Async, unlock_clips_biometric_body, app(),
+                state(), required("ids", json::sequence(json::i64()))),
         command("export_clip", RunMode::Inline, export_clip_body, app(), state(),
                 required("id", json::i64()), required("destinationPath", json::string())),
         command("delete_clip", RunMode::Inline, delete_clip_body, state(),
@@ -53,6 +62,10 @@ std::vector<Command> command_table() {
                 required("enabled", json::boolean())),
         command("open_emoji_panel", RunMode::Inline, open_emoji_panel_body, app()),
         command("open_store_rating", RunMode::Inline, open_store_rating_body, app()),
+        command("get_clip_image_data_url", RunMode::Async, get_clip_image_data_url_body, app(),
+                state(), required("id", json::i64())),
+        command("extract_text_from_image", RunMode::Async, extract_text_from_image_body, app(),
+                state(), required("id", json::i64())),
         command("start_mobile_sync_server", RunMode::Inline, start_mobile_sync_server_body,
                 sync_state(), app()),
         command("stop_mobile_sync_server", RunMode::Inline, stop_mobile_sync_server_body,
@@ -66,6 +79,8 @@ std::vector<Command> command_table() {
                 state(), required("destinationPath", json::string())),
         command("import_history_archive", RunMode::Async, import_history_archive_body, app(),
                 state(), required("sourcePath", json::string())),
+        command("check_biometric_availability", RunMode::Async, check_biometric_availability_body,
+                app()),
     };
 }
 
