@@ -1,5 +1,5 @@
 // A modal dialog over a dimmed backdrop: a mouse press on the backdrop outside the panel and
-// Escape dismiss it unless the caller holds them off; Escape goes no further than the dialog.
+// Escape dismiss it unless the caller holds them off; keys go no further than the dialog.
 import { useEffect, useEffectEvent, type ReactNode } from 'react';
 
 interface ModalProps {
@@ -32,7 +32,14 @@ export function Modal({ label, className, onDismiss, holdEscape = false, holdBac
         if (event.target === event.currentTarget && !holdBackdrop) onDismiss();
       }}
     >
-      <div className={`modal-panel ${className}`} role="dialog" aria-modal="true" aria-label={label}>
+      {/* Keys typed in the dialog are its own: the History view's key rules never see them. */}
+      <div
+        className={`modal-panel ${className}`}
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        onKeyDown={(event) => event.stopPropagation()}
+      >
         {children}
       </div>
     </div>
