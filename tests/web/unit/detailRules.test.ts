@@ -9,6 +9,7 @@ import {
   movePan,
   saveDialogOptions,
   startPan,
+  textBlocks,
   zoomByWheel,
 } from '../../../src/app/web/src/history/detailRules';
 
@@ -101,5 +102,29 @@ describe('zoom and pan', () => {
     const start = startPan({ ...ZOOM_RESET, scale: 2, offsetX: 5, offsetY: -5 }, 100, 100);
     expect(movePan(start, 90, 130)).toMatchObject({ offsetX: -5, offsetY: 25, isPanning: true });
     expect(movePan(ZOOM_RESET, 90, 130)).toBe(ZOOM_RESET);
+  });
+});
+
+describe('textBlocks', () => {
+  it('keeps a short text in one block', () => {
+    expect(textBlocks('short\ntext')).toEqual(['short\ntext']);
+  });
+
+  it('ends blocks after a line break near the limit, and joins back to the text', () => {
+    const text = Array.from({ length: 3000 }, (_, line) => `line ${line}`).join('\n');
+    const blocks = textBlocks(text);
+    expect(blocks.join('')).toBe(text);
+    expect(blocks.length).toBeGreaterThan(1);
+    for (const block of blocks.slice(0, -1)) {
+      expect(block.endsWith('\n')).toBe(true);
+      expect(block.length).toBeLessThanOrEqual(15001);
+    }
+  });
+
+  it('cuts a text without line breaks at the limit, never inside a surrogate pair', () => {
+    const text = `${'a'.repeat(14999)}😀${'b'.repeat(20000)}`;
+    const blocks = textBlocks(text);
+    expect(blocks.join('')).toBe(text);
+    expect(blocks[0]).toBe(`${'a'.repeat(14999)}😀`);
   });
 });

@@ -5,7 +5,7 @@ import { useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObj
 import { useClipDetail, useClipList, useSettings, useTexts, useWindowState } from '../frame/pageContexts';
 import { StorageKey, readStored, writeStored } from '../frame/storage';
 import type { ClipDetail } from '../model/records';
-import { formatByteSize, longTextView } from './detailRules';
+import { formatByteSize, longTextView, textBlocks } from './detailRules';
 import { EyeIcon, EyeOffIcon, TrashIcon } from './icons';
 import { ImageViewer } from './ImageViewer';
 import { LINK_SCHEME, sanitize_rich_text_html } from './richText';
@@ -24,9 +24,16 @@ interface DetailPanelProps {
 
 function LongText({ text, expanded, onToggle }: { text: string; expanded: boolean; onToggle: () => void }) {
   const view = longTextView(text, expanded);
+  const blocks = useMemo(() => textBlocks(view.shown), [view.shown]);
   return (
     <>
-      <pre className="long-text">{view.shown}</pre>
+      <div className="long-text">
+        {blocks.map((block, index) => (
+          <div key={index} className="long-text-block">
+            {block}
+          </div>
+        ))}
+      </div>
       {view.button && (
         <button type="button" className="toolbar-button load-full" onClick={onToggle}>
           {view.button}
@@ -138,7 +145,7 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
   } else if (image && detail.imageDataUrl) {
     preview = (
       <button type="button" className="image-preview-button" title="Open image preview" onClick={openViewer}>
-        <img src={detail.imageDataUrl} alt={detail.textPreview} draggable={false} />
+        <img src={detail.imageDataUrl} alt={detail.textPreview} draggable={false} decoding="async" />
         <span className="image-hint">Click to expand</span>
       </button>
     );

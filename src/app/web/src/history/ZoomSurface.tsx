@@ -50,6 +50,7 @@ export function ZoomSurface({ src, alt }: { src: string; alt: string }) {
         src={src}
         alt={alt}
         draggable={false}
+        decoding="async"
         style={{
           transform: `translate(${zoom.offsetX}px, ${zoom.offsetY}px) scale(${zoom.scale})`,
           transition: zoom.isPanning ? 'none' : 'transform 90ms ease-out',

@@ -34,6 +34,28 @@ export function longTextView(text: string, expanded: boolean): { shown: string; 
   return { shown: `${text.slice(0, PREVIEW_CUT)}\n\n${CUT_NOTE}`, button: `Load full preview (${kilobytes} KB)` };
 }
 
+const BLOCK_CHARS = 15000;
+
+/**
+ * The text in blocks of about 15,000 characters, each ending after a line break where one is
+ * near, so that the page lays out only the blocks in view. The blocks joined give the text.
+ */
+export function textBlocks(text: string): string[] {
+  const blocks: string[] = [];
+  let start = 0;
+  while (text.length - start > BLOCK_CHARS) {
+    let end = text.lastIndexOf('\n', start + BLOCK_CHARS) + 1;
+    if (end <= start + BLOCK_CHARS / 2) end = start + BLOCK_CHARS;
+    // A block never ends between the two halves of a surrogate pair.
+    const last = text.charCodeAt(end - 1);
+    if (last >= 0xd800 && last <= 0xdbff) end += 1;
+    blocks.push(text.slice(start, end));
+    start = end;
+  }
+  blocks.push(text.slice(start));
+  return blocks;
+}
+
 export interface PreviewZoomState {
   scale: number;
   offsetX: number;
