@@ -311,9 +311,9 @@ describe('row actions', () => {
     const page = await openHistory();
     await page.click('[data-clip-row="2"]');
     await letDetailLoad(page);
-    await page.waitForSelector('.detail-panel [aria-label="Delete this clip from Tavrinel history"]');
+    await page.waitForSelector('.detail-panel [title="Delete this clip from Tavrinel history"]');
     const openPopover = async () => {
-      await page.click('.detail-panel [aria-label="Delete this clip from Tavrinel history"]');
+      await page.click('.detail-panel [title="Delete this clip from Tavrinel history"]');
       await page.waitForSelector('.delete-confirm-popover');
     };
     await openPopover();

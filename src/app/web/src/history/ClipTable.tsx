@@ -7,6 +7,7 @@ import {
   useLayoutEffect,
   useState,
   type MouseEvent,
+  type PointerEvent,
   type ReactNode,
   type RefObject,
 } from 'react';
@@ -20,6 +21,11 @@ export interface RowHandlers {
   onContextMenu: (clip: ClipListItem, x: number, y: number) => void;
   onStar: (clip: ClipListItem) => void;
   onEye: (clip: ClipListItem) => void;
+  /** A press that may become a long press; the three release events end it. */
+  onPressStart: (clip: ClipListItem, event: PointerEvent) => void;
+  onPressEnd: () => void;
+  /** The check button of selection mode. */
+  onCheck: (clip: ClipListItem) => void;
 }
 
 /** Height of one row in CSS pixels; the style sheet gives rows the same height. */
@@ -33,6 +39,7 @@ interface ClipTableProps {
   clips: ClipListItem[];
   selectedId: number | null;
   selectionMode: boolean;
+  chosen: ReadonlySet<number>;
   showOrigin: boolean;
   favoriteBusyId: number | null;
   lockBusyId: number | null;
@@ -48,6 +55,8 @@ export function typeBadge(contentType: string): string {
 interface RowProps {
   clip: ClipListItem;
   selected: boolean;
+  selectionMode: boolean;
+  chosen: boolean;
   showOrigin: boolean;
   favoriteBusy: boolean;
   lockBusy: boolean;
@@ -71,6 +80,8 @@ const CLIP_FIELDS: Array<keyof ClipListItem> = [
 function sameRow(before: RowProps, after: RowProps): boolean {
   return (
     before.selected === after.selected &&
+    before.selectionMode === after.selectionMode &&
+    before.chosen === after.chosen &&
     before.showOrigin === after.showOrigin &&
     before.favoriteBusy === after.favoriteBusy &&
     before.lockBusy === after.lockBusy &&
@@ -79,9 +90,31 @@ function sameRow(before: RowProps, after: RowProps): boolean {
   );
 }
 
-const ClipRow = memo(function ClipRow({ clip, selected, showOrigin, favoriteBusy, lockBusy, handlers }: RowProps) {
+function CheckButton({ clip, chosen, handlers }: { clip: ClipListItem; chosen: boolean; handlers: RowHandlers }) {
+  const label = chosen ? 'Unselect clip' : 'Select clip';
+  return (
+    <button
+      type="button"
+      className={chosen ? 'mark-button check on' : 'mark-button check'}
+      title={label}
+      aria-label={label}
+      onPointerDown={stop}
+      onDoubleClick={stop}
+      onClick={(event) => {
+        event.stopPropagation();
+        handlers.onCheck(clip);
+      }}
+    >
+      {chosen ? '✓' : ''}
+    </button>
+  );
+}
+
+const ClipRow = memo(function ClipRow(props: RowProps) {
+  const { clip, selected, selectionMode, chosen, showOrigin, favoriteBusy, lockBusy, handlers } = props;
   const classes = ['clip-row'];
   if (selected) classes.push('selected');
+  if (chosen) classes.push('chosen');
   if (clip.isLocked) classes.push('locked');
   const onContextMenu = (event: MouseEvent) => {
     event.preventDefault();
@@ -95,40 +128,48 @@ const ClipRow = memo(function ClipRow({ clip, selected, showOrigin, favoriteBusy
       onClick={() => handlers.onSelect(clip)}
       onDoubleClick={() => handlers.onDoubleClick(clip)}
       onContextMenu={onContextMenu}
+      onPointerDown={(event) => handlers.onPressStart(clip, event)}
+      onPointerUp={handlers.onPressEnd}
+      onPointerLeave={handlers.onPressEnd}
+      onPointerCancel={handlers.onPressEnd}
     >
       <td className="mark-cell">
-        <span className="mark-buttons">
-          <button
-            type="button"
-            className={clip.isFavorite ? 'mark-button star on' : 'mark-button star'}
-            title={clip.isFavorite ? 'Unstar clip' : 'Star clip'}
-            aria-label={clip.isFavorite ? 'Remove favorite' : 'Add favorite'}
-            disabled={favoriteBusy}
-            onPointerDown={stop}
-            onDoubleClick={stop}
-            onClick={(event) => {
-              event.stopPropagation();
-              handlers.onStar(clip);
-            }}
-          >
-            {clip.isFavorite ? '★' : '☆'}
-          </button>
-          <button
-            type="button"
-            className={clip.isLocked ? 'mark-button eye on' : 'mark-button eye'}
-            title={clip.isLocked ? 'Unlock sensitive clip' : 'Lock sensitive clip'}
-            aria-label={clip.isLocked ? 'Unlock clip' : 'Lock clip'}
-            disabled={lockBusy}
-            onPointerDown={stop}
-            onDoubleClick={stop}
-            onClick={(event) => {
-              event.stopPropagation();
-              handlers.onEye(clip);
-            }}
-          >
-            {clip.isLocked ? <EyeOffIcon /> : <EyeIcon />}
-          </button>
-        </span>
+        {selectionMode ? (
+          <CheckButton clip={clip} chosen={chosen} handlers={handlers} />
+        ) : (
+          <span className="mark-buttons">
+            <button
+              type="button"
+              className={clip.isFavorite ? 'mark-button star on' : 'mark-button star'}
+              title={clip.isFavorite ? 'Unstar clip' : 'Star clip'}
+              aria-label={clip.isFavorite ? 'Remove favorite' : 'Add favorite'}
+              disabled={favoriteBusy}
+              onPointerDown={stop}
+              onDoubleClick={stop}
+              onClick={(event) => {
+                event.stopPropagation();
+                handlers.onStar(clip);
+              }}
+            >
+              {clip.isFavorite ? '★' : '☆'}
+            </button>
+            <button
+              type="button"
+              className={clip.isLocked ? 'mark-button eye on' : 'mark-button eye'}
+              title={clip.isLocked ? 'Unlock sensitive clip' : 'Lock sensitive clip'}
+              aria-label={clip.isLocked ? 'Unlock clip' : 'Lock clip'}
+              disabled={lockBusy}
+              onPointerDown={stop}
+              onDoubleClick={stop}
+              onClick={(event) => {
+                event.stopPropagation();
+                handlers.onEye(clip);
+              }}
+            >
+              {clip.isLocked ? <EyeOffIcon /> : <EyeIcon />}
+            </button>
+          </span>
+        )}
       </td>
       <td className="type-cell">
         <span className={`type-badge type-${typeBadge(clip.contentType).toLowerCase()}`}>
@@ -240,6 +281,8 @@ export function ClipTable(props: ClipTableProps) {
               key={clip.id}
               clip={clip}
               selected={clip.id === props.selectedId}
+              selectionMode={props.selectionMode}
+              chosen={props.chosen.has(clip.id)}
               showOrigin={props.showOrigin}
               favoriteBusy={props.favoriteBusyId === clip.id}
               lockBusy={props.lockBusyId === clip.id}

@@ -1,10 +1,13 @@
-// The History view of the full window: toolbar, list panel with the clip table, the detail
-// panel, the key handler, the delete popover and the transform menu.
+// The History view of the full window: toolbar, list panel with the clip table and the bulk
+// action bar, the detail panel, the key handler, the delete popover, the unlock dialogs and
+// the transform menu.
 import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState } from 'react';
 import { isClipFilter } from '../frame/clipList';
 import {
   useBackendStatus,
   useBannerTexts,
+  useBannerActions,
+  useClipDetail,
   useClipList,
   useListQuery,
   useSettings,
@@ -13,6 +16,8 @@ import {
 } from '../frame/pageContexts';
 import type { TextTable } from '../i18n/textKeys';
 import type { ClipListItem } from '../model/records';
+import { BulkActionBar } from './BulkActionBar';
+import { BulkUnlockDialog } from './BulkUnlockDialog';
 import { ClipTable, type RowHandlers } from './ClipTable';
 import { DeletePopover, type DeleteConfirmTarget } from './DeletePopover';
 import { DetailPanel } from './DetailPanel';
@@ -20,8 +25,12 @@ import { decideKeyAction, focusKindOf } from './keyRules';
 import { deletePopoverPosition, transformMenuPosition } from './placement';
 import { Toolbar } from './Toolbar';
 import { TransformMenu } from './TransformMenu';
+import { UnlockDialog } from './UnlockDialog';
+import { useBulkActions } from './useBulkActions';
+import { useDetailActions } from './useDetailActions';
 import { useHistoryActions } from './useHistoryActions';
 import { useResetOnChange } from './useResetOnChange';
+import { useSelectionMode } from './useSelectionMode';
 
 const filterOptions = (texts: TextTable) => [
   { value: 'all', label: texts.filterAll },
@@ -42,26 +51,50 @@ export function HistoryView() {
   const { texts } = useTexts();
   const { shown: windowShown } = useWindowState();
   const { query } = useListQuery();
-  const { shownClips, selectedId, selectClip, initialLoading } = useClipList();
+  const { clips, shownClips, selectedId, selectClip, initialLoading } = useClipList();
+  const { detail } = useClipDetail();
   const status = useBackendStatus();
   const { errorText } = useBannerTexts();
-  const showOrigin = useSettings().saved.appOriginTrackingEnabled;
-  const [selectionMode, setSelectionMode] = useState(false);
+  const { clearError } = useBannerActions();
+  const { appOriginTrackingEnabled: showOrigin, windowsBiometricEnabled } = useSettings().saved;
   const [pasteOptionsOpen, setPasteOptionsOpen] = useState(false);
   const [deleteTarget, setDeleteTarget] = useState<DeleteConfirmTarget | null>(null);
   const [transformMenu, setTransformMenu] = useState<TransformMenuState | null>(null);
-  const [, setUnlockClipId] = useState<number | null>(null);
+  const [unlockClipId, setUnlockClipId] = useState<number | null>(null);
+  const [bulkUnlockOpen, setBulkUnlockOpen] = useState(false);
   const deleteButton = useRef<HTMLButtonElement>(null);
+  const bulkDeleteButton = useRef<HTMLButtonElement>(null);
   const tableArea = useRef<HTMLDivElement>(null);
 
   const closePasteOptions = useCallback(() => setPasteOptionsOpen(false), []);
   const actions = useHistoryActions(closePasteOptions);
+  const detailActions = useDetailActions();
+  const bulk = useBulkActions();
+  const selection = useSelectionMode(shownClips, selectClip);
+  const selectionMode = selection.active;
   const { paste, toggleFavorite, lockClip } = actions;
   const selectedRow = useMemo(
     () => shownClips.find((clip) => clip.id === selectedId) ?? null,
     [shownClips, selectedId],
   );
-  const endSelectionMode = useCallback(() => setSelectionMode(false), []);
+  const { end: endSelection, rowClicked, startPress, stopPress, toggle: toggleChosen } = selection;
+  const endSelectionMode = useCallback(() => {
+    endSelection();
+    setBulkUnlockOpen(false);
+  }, [endSelection]);
+
+  const openUnlock = useCallback(
+    (id: number) => {
+      selectClip(id);
+      clearError();
+      setUnlockClipId(id);
+    },
+    [selectClip, clearError],
+  );
+  const unlockClip =
+    unlockClipId === null
+      ? null
+      : (clips.find((clip) => clip.id === unlockClipId) ?? (detail?.id === unlockClipId ? detail : null));
 
   // Floating parts close when the selection changes or the window is hidden.
   useResetOnChange(selectedId, () => {
@@ -73,6 +106,11 @@ export function HistoryView() {
   });
 
   const keyPressed = useEffectEvent((event: KeyboardEvent) => {
+    if (selectionMode && event.key === 'Escape') {
+      event.preventDefault();
+      endSelectionMode();
+      return;
+    }
     const action = decideKeyAction(event, {
       view: 'history',
       selectionMode,
@@ -93,7 +131,7 @@ export function HistoryView() {
         void paste(action.id, action.plainTextOnly);
         break;
       case 'unlock':
-        setUnlockClipId(action.id);
+        openUnlock(action.id);
         break;
       default:
         break;
@@ -107,10 +145,10 @@ export function HistoryView() {
 
   const handlers: RowHandlers = useMemo(
     () => ({
-      onSelect: (clip) => selectClip(clip.id),
+      onSelect: rowClicked,
       onDoubleClick: (clip) => {
         if (selectionMode) return;
-        if (clip.isLocked) setUnlockClipId(clip.id);
+        if (clip.isLocked) openUnlock(clip.id);
         else void paste(clip.id, false);
       },
       onContextMenu: (clip, x, y) => {
@@ -120,39 +158,72 @@ export function HistoryView() {
       },
       onStar: (clip) => void toggleFavorite(clip),
       onEye: (clip) => {
-        if (clip.isLocked) {
-          selectClip(clip.id);
-          setUnlockClipId(clip.id);
-        } else {
-          void lockClip(clip.id);
-        }
+        if (clip.isLocked) openUnlock(clip.id);
+        else void lockClip(clip.id);
       },
+      onPressStart: startPress,
+      onPressEnd: stopPress,
+      onCheck: toggleChosen,
     }),
-    [selectionMode, selectClip, paste, toggleFavorite, lockClip],
+    [
+      selectionMode,
+      selectClip,
+      paste,
+      toggleFavorite,
+      lockClip,
+      openUnlock,
+      rowClicked,
+      startPress,
+      stopPress,
+      toggleChosen,
+    ],
   );
 
-  const openSingleDelete = (id: number) => {
-    const row = tableArea.current?.querySelector(`[data-clip-row="${id}"]`);
-    const anchor = row ?? deleteButton.current;
+  const popoverPosition = (anchor: Element | null | undefined) => {
     const box = anchor?.getBoundingClientRect();
-    const position = deletePopoverPosition(
+    return deletePopoverPosition(
       box ? { left: box.left, top: box.top, right: box.right, height: box.height } : null,
       window.innerWidth,
       window.innerHeight,
     );
+  };
+  const rowElement = (id: number) => tableArea.current?.querySelector(`[data-clip-row="${id}"]`);
+
+  const openSingleDelete = (id: number) => {
     setDeleteTarget({
       kind: 'single',
       clipIds: [id],
       title: 'Delete Clip',
       message: 'Delete this clip from Tavrinel history?',
-      ...position,
+      ...popoverPosition(rowElement(id) ?? deleteButton.current),
     });
   };
 
-  const confirmDelete = () => {
+  const openBulkDelete = () => {
+    const ids = selection.rows.rows.map((clip) => clip.id);
+    if (ids.length === 0) return;
+    const anchor = ids.length === 1 ? rowElement(ids[0]) : bulkDeleteButton.current;
+    setDeleteTarget({
+      kind: 'bulk',
+      clipIds: ids,
+      title: 'Delete Selected Clips',
+      message: `Delete ${ids.length} selected clips?`,
+      ...popoverPosition(anchor ?? bulkDeleteButton.current),
+    });
+  };
+
+  const confirmDelete = async () => {
     const target = deleteTarget;
     setDeleteTarget(null);
-    if (target && target.kind === 'single') void actions.deleteOne(target.clipIds[0]);
+    if (!target) return;
+    if (target.kind === 'single') void actions.deleteOne(target.clipIds[0]);
+    else if (await bulk.remove(target.clipIds)) endSelectionMode();
+  };
+
+  const openBulkUnlock = () => {
+    if (selection.rows.locked.length === 0 || bulk.running) return;
+    clearError();
+    setBulkUnlockOpen(true);
   };
 
   const showCount = query.searchText.trim() === '' && query.typeFilter === 'all' && status !== null;
@@ -185,7 +256,7 @@ export function HistoryView() {
                 value={query.typeFilter}
                 onChange={(event) => {
                   if (!isClipFilter(event.target.value)) return;
-                  setSelectionMode(false);
+                  endSelectionMode();
                   actions.changeTypeFilter(event.target.value);
                 }}
               >
@@ -198,11 +269,22 @@ export function HistoryView() {
               <span className="list-count">{countText}</span>
             </div>
           </div>
+          {selectionMode && (
+            <BulkActionBar
+              selection={selection}
+              bulk={bulk}
+              shownCount={shownClips.length}
+              deleteButtonRef={bulkDeleteButton}
+              onUnlock={openBulkUnlock}
+              onDelete={openBulkDelete}
+            />
+          )}
           <ClipTable
             scroller={tableArea}
             clips={shownClips}
             selectedId={selectedId}
             selectionMode={selectionMode}
+            chosen={selection.chosen}
             showOrigin={showOrigin}
             favoriteBusyId={actions.busy.favoriteId}
             lockBusyId={actions.busy.lockId}
@@ -211,14 +293,37 @@ export function HistoryView() {
             {showUnderTable && <UnderTable />}
           </ClipTable>
         </section>
-        <DetailPanel deleting={actions.busy.deleting} deleteButtonRef={deleteButton} onDelete={openSingleDelete} />
+        <DetailPanel
+          history={actions}
+          actions={detailActions}
+          deleteButtonRef={deleteButton}
+          onDelete={openSingleDelete}
+          onUnlock={openUnlock}
+        />
       </div>
       {deleteTarget && (
         <DeletePopover
           target={deleteTarget}
-          busy={actions.busy.deleting}
+          busy={deleteTarget.kind === 'bulk' ? bulk.running : actions.busy.deleting}
           onCancel={() => setDeleteTarget(null)}
-          onConfirm={confirmDelete}
+          onConfirm={() => void confirmDelete()}
+        />
+      )}
+      {unlockClip && (
+        <UnlockDialog
+          key={unlockClip.id}
+          clip={unlockClip}
+          biometricEnabled={windowsBiometricEnabled}
+          actions={detailActions}
+          onClose={() => setUnlockClipId(null)}
+        />
+      )}
+      {bulkUnlockOpen && selectionMode && (
+        <BulkUnlockDialog
+          lockedIds={selection.rows.locked.map((clip) => clip.id)}
+          biometricEnabled={windowsBiometricEnabled}
+          bulk={bulk}
+          onClose={() => setBulkUnlockOpen(false)}
         />
       )}
       {transformMenu && (

@@ -119,3 +119,15 @@ export const clearClipHistory = () => invoke<string>('clear_clip_history');
 export const openStoreRating = () => invoke<unknown>('open_store_rating');
 
 export const checkBiometricAvailability = () => invoke<BiometricAvailabilityReply>('check_biometric_availability');
+
+export const exportClip = (id: number, destinationPath: string) =>
+  invoke<string>('export_clip', { id, destinationPath });
+
+export const extractTextFromImage = (id: number) => invoke<string>('extract_text_from_image', { id });
+
+export const unlockClipBiometric = (id: number) => invoke<string>('unlock_clip_biometric', { id });
+
+export const unlockClipsBiometric = (ids: number[]) => invoke<string>('unlock_clips_biometric', { ids });
+
+export const pasteMultipleClips = (ids: number[], keepWindowOpen: boolean) =>
+  invoke<string>('paste_multiple_clips', { ids, keepWindowOpen });

@@ -1,0 +1,94 @@
+// The unlock dialog of one locked clip: master password, or Windows Hello when the settings
+// enable it (started at once when the dialog opens).
+import { useEffect, useRef, useState } from 'react';
+import { useBannerActions, useTexts } from '../frame/pageContexts';
+import type { ClipListItem } from '../model/records';
+import { Modal } from './Modal';
+import type { DetailActions } from './useDetailActions';
+
+interface UnlockDialogProps {
+  clip: Pick<ClipListItem, 'id' | 'contentType' | 'textPreview'>;
+  biometricEnabled: boolean;
+  actions: DetailActions;
+  onClose: () => void;
+}
+
+export function UnlockDialog({ clip, biometricEnabled, actions, onClose }: UnlockDialogProps) {
+  const { texts } = useTexts();
+  const { showError } = useBannerActions();
+  const [password, setPassword] = useState('');
+  const field = useRef<HTMLInputElement>(null);
+  const { passwordUnlock, biometricUnlock } = actions.busy;
+  const running = passwordUnlock || biometricUnlock;
+  const started = useRef(false);
+
+  const unlockWithBiometric = async () => {
+    if (await actions.unlockWithBiometric(clip.id)) onClose();
+  };
+
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    if (biometricEnabled) void unlockWithBiometric();
+    else field.current?.select();
+    // Only the opening of the dialog starts this.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const submit = async () => {
+    if (password.trim() === '') {
+      showError('Enter the master password to unlock this clip.');
+      return;
+    }
+    if (await actions.unlockWithPassword(clip.id, password)) onClose();
+  };
+
+  return (
+    <Modal
+      label={texts.unlockSensitiveClip}
+      className="unlock-dialog"
+      onDismiss={onClose}
+      holdEscape={passwordUnlock}
+      holdBackdrop={passwordUnlock}
+    >
+      <h3 className="modal-title">{texts.unlockSensitiveClip}</h3>
+      <p className="modal-text">{texts.unlockClipPrompt(clip.contentType === 'image')}</p>
+      <input
+        ref={field}
+        type="password"
+        className="unlock-password"
+        placeholder={texts.unlockMasterPassword}
+        value={password}
+        disabled={biometricUnlock}
+        autoFocus={!biometricEnabled}
+        onChange={(event) => setPassword(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key !== 'Enter') return;
+          event.preventDefault();
+          if (!running) void submit();
+        }}
+      />
+      <p className="modal-clip">
+        <strong>{texts.selectedClip}</strong> {clip.textPreview}
+      </p>
+      <div className="modal-actions">
+        <button type="button" className="toolbar-button" disabled={running} onClick={onClose}>
+          {texts.cancel}
+        </button>
+        {biometricEnabled && (
+          <button
+            type="button"
+            className="toolbar-button"
+            disabled={running}
+            onClick={() => void unlockWithBiometric()}
+          >
+            {biometricUnlock ? texts.verifying : texts.windowsHello}
+          </button>
+        )}
+        <button type="button" className="primary-button" disabled={running} onClick={() => void submit()}>
+          {passwordUnlock ? texts.unlocking : texts.unlockClipBtn}
+        </button>
+      </div>
+    </Modal>
+  );
+}
