@@ -45,7 +45,8 @@ async function openSettings({ settings = {}, clips = [clip(1)], sync = null, set
   const content = `(${echoSettingsUpdate})();${setup ? `(${setup})();` : ''}`;
   const page = await browser.openPage({ replies, setup: { content } });
   await waitUntil(page, () => window.__fake.callsOf('get_desktop_settings').length === 1, null, 'settings load');
-  if (tab) await page.click('.view-tab:text-is("Settings")');
+  // The second tab, whatever the language of the saved settings calls it.
+  if (tab) await page.click('.view-tabs .view-tab >> nth=1');
   await settle(page);
   return page;
 }
@@ -214,13 +215,14 @@ describe('Save Settings', () => {
       hasMasterPassword: true,
     };
     const page = await openSettings({ settings: saved });
+    // The saved language is German, so the page speaks German until the defaults are saved.
     await page.click('[data-preset-card="aurora"]');
-    await page.click('.settings-actions button:text-is("Revert Changes")');
+    await page.click('.settings-actions button:text-is("Änderungen verwerfen")');
     await waitUntil(page, () => document.documentElement.dataset.preset === 'cedar', null, 'reverted');
     assert.equal(await saveBarShown(page), false);
 
     await page.selectOption('#clip-storage-limit', '0');
-    await page.click('.settings-actions button:text-is("Reset Default")');
+    await page.click('.settings-actions button:text-is("Standard wiederherstellen")');
     await waitUntil(page, () => document.documentElement.dataset.preset === 'win-slate', null, 'defaults');
     assert.equal(await page.inputValue('#clip-storage-limit'), '200');
     await page.click('.settings-actions .primary-button');
