@@ -60,9 +60,11 @@ class Guarded {
         return Lock(this, std::move(held));
     }
 
-    // As lock(), but gives up after `wait` with `busy_message`.
+    // As lock(), but gives up after `wait` with `busy_message`. The deadline is on the system
+    // clock: libstdc++ waits for it with pthread_mutex_timedlock, which ThreadSanitizer follows
+    // (it does not follow the steady clock's pthread_mutex_clocklock).
     Result<Lock> lock_within(std::chrono::milliseconds wait, const char* busy_message) {
-        std::unique_lock<std::timed_mutex> held(mutex_, wait);
+        std::unique_lock<std::timed_mutex> held(mutex_, std::chrono::system_clock::now() + wait);
         if (!held.owns_lock())
             return fail(busy_message);
         if (poisoned_)
