@@ -4,7 +4,13 @@ import { describe, expect, it } from 'vitest';
 import { EMOJI_PAGE, emojiSource, grownEmojiCount, searchEmojis } from '../../../src/app/web/src/compact/emojiSearch';
 import { EMOJI_CATEGORIES, EMOJI_KEYWORDS } from '../../../src/app/web/src/compact/emojiTable';
 import { kilobytesLabel, previewText } from '../../../src/app/web/src/compact/CompactPreview';
-import { UNZOOMED, endPan, panTo, startPan, zoomByWheel } from '../../../src/app/web/src/compact/previewZoom';
+import {
+  ZOOM_RESET as UNZOOMED,
+  endPan,
+  movePan as panTo,
+  startPan,
+  zoomByWheel as zoomByWheelDelta,
+} from '../../../src/app/web/src/history/detailRules';
 
 const allEmojis = EMOJI_CATEGORIES.flatMap((category) => category.emojis);
 const segmenter = new Intl.Segmenter('en', { granularity: 'grapheme' });
@@ -96,6 +102,10 @@ describe('compact preview texts', () => {
     expect(kilobytesLabel(15412)).toBe('15.1');
   });
 });
+
+// The compact preview zooms on the detail viewer's surface: (px, py, deltaY) as the preview calls it.
+const zoomByWheel = (state: typeof UNZOOMED, px: number, py: number, deltaY: number) =>
+  zoomByWheelDelta(state, deltaY, px, py);
 
 describe('preview zoom', () => {
   it('zooms about the pointer between 1 and 6 and drops the offsets at 1', () => {

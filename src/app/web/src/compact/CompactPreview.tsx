@@ -2,7 +2,7 @@
 // locked placeholder, the image, or its text cut for speed.
 import { useRef, useState, type MouseEvent } from 'react';
 import type { ClipDetail } from '../model/records';
-import { ZoomableImage } from './ZoomableImage';
+import { ZoomSurface } from '../history/ZoomSurface';
 
 /** Characters of a text shown before the preview cuts it. */
 export const PREVIEW_TEXT_LIMIT = 15000;
@@ -67,7 +67,15 @@ function PreviewBody({ detail }: { detail: ClipDetail }) {
   }
   if (detail.contentType === 'image') {
     if (!detail.imageDataUrl) return <pre className="compact-preview-text">{previewText(detail.textPreview)}</pre>;
-    return <ZoomableImage key={detail.id} src={detail.imageDataUrl} alt={detail.textPreview} />;
+    return (
+      <ZoomSurface
+        key={detail.id}
+        src={detail.imageDataUrl}
+        alt={detail.textPreview}
+        className="compact-preview-image"
+        title="Mouse wheel to zoom, drag to pan, double-click to reset"
+      />
+    );
   }
   const text = detail.fullText ?? '';
   if (text === '') return <pre className="compact-preview-text">{previewText(detail.textPreview)}</pre>;

@@ -1,9 +1,20 @@
 // The zoomable, pannable image surface of the image viewer: wheel zooms about the pointer,
-// dragging pans, a double click resets. A new surface starts at scale 1.
+// dragging pans, a double click resets. A new surface starts at scale 1. The compact popup's
+// preview uses it too, with its own class and tooltip.
 import { useEffect, useRef, useState } from 'react';
 import { ZOOM_RESET, endPan, movePan, startPan, zoomByWheel } from './detailRules';
 
-export function ZoomSurface({ src, alt }: { src: string; alt: string }) {
+export function ZoomSurface({
+  src,
+  alt,
+  className = 'zoom-surface',
+  title,
+}: {
+  src: string;
+  alt: string;
+  className?: string;
+  title?: string;
+}) {
   const surface = useRef<HTMLDivElement>(null);
   const [zoom, setZoom] = useState(ZOOM_RESET);
 
@@ -25,7 +36,8 @@ export function ZoomSurface({ src, alt }: { src: string; alt: string }) {
   return (
     <div
       ref={surface}
-      className="zoom-surface"
+      className={className}
+      title={title}
       onPointerDown={(event) => {
         if (event.pointerType === 'mouse' && event.button !== 0) return;
         event.preventDefault();
