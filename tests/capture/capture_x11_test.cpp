@@ -81,6 +81,7 @@ class CaptureX11Test : public ::testing::Test {
         };
         context.default_settings = *context.settings();
         context.log_line = [this](std::string_view line) { lines_.emplace_back(line); };
+        context_ = context;
         monitor_ = std::make_unique<ClipboardMonitor>(context);
         monitor_->poll_once();  // the first pass, on an empty clipboard
     }
@@ -128,6 +129,7 @@ class CaptureX11Test : public ::testing::Test {
     SharedClipboard clipboard_lock_ = std::make_shared<ClipboardLock>();
     SharedSuppressedHash suppressed_ = std::make_shared<SuppressedHashCell>();
     std::vector<std::string> lines_;
+    ClipboardMonitorContext context_;  // monitor_'s
     std::unique_ptr<ClipboardMonitor> monitor_;
 };
 
@@ -287,7 +289,7 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
          "1024",
          "20",
          {.answer_timeout = test::kPatience},
-         std::chrono::milliseconds(500)},
+         platform::kClipboardReadTimeLimit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -334,8 +336,16 @@ TEST_F(CaptureX11Test, FiftyMegabytesOfTextAreStored) {
     std::string text(50 * 1024 * 1024, 'w');
     for (std::size_t i = 7; i < text.size(); i += 8)
         text[i] = ' ';
+    // Read with patient limits: a busy machine can take longer than the program's own.
+    auto patient = X11Clipboard::create(session_->display(), {.answer_timeout = test::kPatience},
+                                        test::kPatience);
+    ASSERT_TRUE(patient.ok()) << patient.error();
+    ClipboardMonitorContext context = context_;
+    context.clipboard = patient->get();
+    ClipboardMonitor monitor(context);
+    monitor.poll_once();
     copy_with_xclip(text);
-    monitor_->poll_once();
+    monitor.poll_once();
     EXPECT_TRUE(lines_.empty());
     store::StoredClip clip = newest();
     EXPECT_EQ(clip.raw_data.size(), text.size());

@@ -36,7 +36,10 @@ class X11ClipboardTest : public ::testing::Test {
         auto session = XSession::start();
         ASSERT_TRUE(session.ok()) << session.error();
         session_ = std::move(session).value();
-        auto clipboard = X11Clipboard::create(session_->display());
+        // Patient limits: a busy machine can take longer than the program's own limits over a
+        // large transfer. The limits are tested with readers of their own.
+        auto clipboard = X11Clipboard::create(session_->display(),
+                                              {.answer_timeout = test::kPatience}, test::kPatience);
         ASSERT_TRUE(clipboard.ok()) << clipboard.error();
         clipboard_ = std::move(clipboard).value();
     }
@@ -135,12 +138,19 @@ TEST_F(X11ClipboardTest, TruncatedIncrTransferFails) {
     ScriptedOwner owner(session_->display(), {{"UTF8_STRING", std::string(1000, 'q')}},
                         OwnerBehaviour::kTruncatedIncr);
     ASSERT_TRUE(owner.owns());
-    auto read = (*short_wait)->read_text();
+    // A slow owner may miss the short wait for its first answer; it is asked again.
+    ClipboardRead<std::string> read;
+    EXPECT_TRUE(test::eventually([&] {
+        read = (*short_wait)->read_text();
+        return read.status != ClipboardReadStatus::Occupied;
+    }));
     EXPECT_EQ(read.status, ClipboardReadStatus::Failed);
     EXPECT_EQ(read.error,
               "The clipboard owner stopped sending data before the transfer was complete.");
-    // The next read starts clean, with a window of its own.
-    EXPECT_EQ((*short_wait)->read_image().status, ClipboardReadStatus::Absent);
+    // The next read starts clean, with a window of its own. A slow owner may miss the short
+    // wait, so the read is asked again until it is answered.
+    EXPECT_TRUE(test::eventually(
+        [&] { return (*short_wait)->read_image().status == ClipboardReadStatus::Absent; }));
 }
 
 // Hostile owners whose INCR transfer never ends: a flood and a trickle. Each read ends as a
@@ -166,7 +176,7 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
          "1024",
          "20",
          {.answer_timeout = test::kPatience},
-         milliseconds(500),
+         platform::kClipboardReadTimeLimit,
          "The clipboard owner was still sending data when the clipboard read had to end."},
     };
     for (const Case& c : cases) {

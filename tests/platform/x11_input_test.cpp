@@ -50,6 +50,25 @@ std::size_t count_empty_keycodes(const std::string& display_name) {
     return empty;
 }
 
+// Whether some keycode carries a character that the test layout lacks.
+bool has_unicode_keysym(const std::string& display_name) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr)
+        return true;
+    int min_code = 0, max_code = 0, per_code = 0;
+    XDisplayKeycodes(display, &min_code, &max_code);
+    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min_code),
+                                       max_code - min_code + 1, &per_code);
+    bool found = false;
+    for (int i = 0; i < (max_code - min_code + 1) * per_code; ++i) {
+        if ((syms[i] & 0xff000000) == 0x01000000 || syms[i] == 0xe9)  // é is not in the layout
+            found = true;
+    }
+    XFree(syms);
+    XCloseDisplay(display);
+    return found;
+}
+
 Press parse_press(const std::string& line) {
     Press press;
     char cp[32] = {0};
@@ -113,31 +132,28 @@ TEST_F(X11KeyInputTest, TypesLayoutKeysWithShiftAndReturn) {
 }
 
 TEST_F(X11KeyInputTest, TypesCharactersOutsideTheLayoutAndRestoresTheMapping) {
+    // The mapping is kept until the recorder has shown every character, however long it takes.
+    auto patient = X11KeyInput::create(session_->display(), std::chrono::hours{1});
+    ASSERT_TRUE(patient.ok()) << patient.error();
+    input_ = std::move(patient).value();
     // The emoji's surrogate pair is split across two batches.
     const std::u16string text = u"é ж 😀 жé";
     const std::size_t split = text.find(u'\xd83d') + 1;
     EXPECT_EQ(input_->type_units(text.substr(0, split)), 2 * split);
     EXPECT_EQ(input_->type_units(text.substr(split)), 2 * (text.size() - split));
     EXPECT_EQ(read_typed(8), U"é ж 😀 жé");
+    EXPECT_TRUE(input_->has_remapped_keys());
 
-    // Idle typing gives the spare keycodes their empty mapping back.
+    // Destroying the input gives the spare keycodes their empty mapping back.
+    input_.reset();
+    EXPECT_FALSE(has_unicode_keysym(session_->display()));
+}
+
+TEST_F(X11KeyInputTest, IdleTypingRestoresTheMapping) {
+    // Neither character is in the layout: both go through spare keycodes.
+    EXPECT_EQ(input_->type_units(u"ж😀"), 6u);
     EXPECT_TRUE(test::eventually([&] { return !input_->has_remapped_keys(); }));
-    Display* display = XOpenDisplay(session_->display().c_str());
-    ASSERT_NE(display, nullptr);
-    int min_code = 0, max_code = 0, per_code = 0;
-    XDisplayKeycodes(display, &min_code, &max_code);
-    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min_code),
-                                       max_code - min_code + 1, &per_code);
-    bool found_unicode_keysym = false;
-    for (int i = 0; i < (max_code - min_code + 1) * per_code; ++i) {
-        if ((syms[i] & 0xff000000) == 0x01000000)
-            found_unicode_keysym = true;
-        if (syms[i] == 0xe9)
-            found_unicode_keysym = true;  // é is not in the test layout
-    }
-    XFree(syms);
-    XCloseDisplay(display);
-    EXPECT_FALSE(found_unicode_keysym);
+    EXPECT_FALSE(has_unicode_keysym(session_->display()));
 }
 
 TEST_F(X11KeyInputTest, TypesMoreDistinctCharactersThanSpareKeycodes) {

@@ -73,8 +73,11 @@ std::string first_render_node() {
 // user set is kept. Painting goes to the window without the GPU-buffer path. That path is the
 // only user of the render device; naming it keeps WebKit from starting a GL driver in this
 // process just to look it up (about 20 MiB). (Turning the script JIT off saves a few MiB more
-// but slows the list's refreshes; it stays on.)
+// but slows the list's refreshes; it stays on.) WebKit's memory-pressure monitors read /proc
+// about once a second even while the window is hidden, most of the program's idle CPU; the
+// page is small, so they stay off.
 void set_lean_web_process_defaults() {
+    g_setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", FALSE);
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     if (std::strcmp(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "0") != 0)
         g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", first_render_node().c_str(), FALSE);

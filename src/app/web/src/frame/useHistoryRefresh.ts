@@ -28,9 +28,11 @@ export function useHistoryRefresh(inputs: RefreshInputs, reports: RefreshReports
   const { listed, failed, ended } = reports;
 
   useEffect(() => {
+    // A hidden window fetches nothing and keeps no timer that would wake the page.
+    if (!windowShown) return undefined;
     let current = true;
     const fetchOnce = async () => {
-      if (!windowShown || document.visibilityState === 'hidden') return;
+      if (document.visibilityState === 'hidden') return;
       const bounds = dateBounds(dateFrom, dateTo);
       const trimmed = search.trim();
       try {
