@@ -80,16 +80,18 @@ Result<PreviewSearchPlans> choose_preview_search_plans(sqlite::Connection& conne
         return PreviewSearchPlans{};
     // The span of ids bounds the number of rows from above in two index seeks; rows removed
     // since only make it larger.
-    TAVRINEL_TRY(
-        sqlite::Statement span,
-        connection.prepare("SELECT COALESCE(max(id) - min(id) + 1, 0) AS total FROM clips"));
+    TAVRINEL_TRY(sqlite::Statement span,
+                 connection.prepare("SELECT COALESCE((SELECT max(id) FROM clips) - (SELECT min(id) "
+                                    "FROM clips) + 1, 0) AS total"));
     TAVRINEL_TRY(const std::int64_t rows, read_total(span));
     const double table = static_cast<double>(rows);
     const double count_cap = table / kCandidateCountCost;
     // Walking reads about rows_needed * rows / C rows when C rows match, spread evenly.
     const double page_cap = std::sqrt(static_cast<double>(std::max<std::int64_t>(rows_needed, 1)) *
                                       table / kCandidatePageCost);
-    const auto cap = static_cast<std::int64_t>(std::ceil(std::max(count_cap, page_cap))) + 1;
+    // No more hits than rows can exist, so the count never needs to go past the table.
+    const auto cap =
+        static_cast<std::int64_t>(std::ceil(std::min(std::max(count_cap, page_cap), table))) + 1;
     TAVRINEL_TRY(sqlite::Statement hits_query,
                  connection.prepare("SELECT COUNT(*) AS total FROM (SELECT rowid FROM "
                                     "clips_trigram WHERE clips_trigram MATCH ?1 LIMIT ?2)"));
