@@ -15,8 +15,9 @@ namespace {
 // The superset holds for any subset of the trigrams; a long pattern needs no more than these.
 constexpr std::size_t kMaxTrigrams = 64;
 
-// Counting by candidates reads each hit by id (about three times the cost of a row in a scan,
-// measured); a page by candidates also sorts them (about eight rows of a walk in list order).
+// Counting by candidates reads each hit by id (two to three times the cost of a row in a scan,
+// measured; the higher figure keeps large counts on the scan); a page by candidates also sorts
+// them (about eight rows of a walk in list order).
 constexpr double kCandidateCountCost = 3.0;
 constexpr double kCandidatePageCost = 8.0;
 
