@@ -48,7 +48,8 @@ END;
 CREATE TRIGGER IF NOT EXISTS clips_trigram_ad AFTER DELETE ON clips BEGIN
     INSERT INTO clips_trigram(clips_trigram, rowid, text_preview) VALUES ('delete', old.id, old.text_preview);
 END;
-CREATE TRIGGER IF NOT EXISTS clips_trigram_au AFTER UPDATE OF text_preview ON clips BEGIN
+CREATE TRIGGER IF NOT EXISTS clips_trigram_au AFTER UPDATE OF text_preview ON clips
+WHEN old.text_preview IS NOT new.text_preview BEGIN
     INSERT INTO clips_trigram(clips_trigram, rowid, text_preview) VALUES ('delete', old.id, old.text_preview);
     INSERT INTO clips_trigram(rowid, text_preview) VALUES (new.id, new.text_preview);
 END;

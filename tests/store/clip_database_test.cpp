@@ -277,6 +277,9 @@ TEST_F(FreshDatabase, StartUpKeepsATrigramIndexInStep) {
     const auto index_data = query_column(db_, blocks);
     ASSERT_TRUE(init_clip_database(db_).ok());
     EXPECT_EQ(query_column(db_, blocks), index_data);
+    // A save of the same content writes the same preview again: the index has nothing to do.
+    run_sql(db_, "UPDATE clips SET text_preview = text_preview, is_favorite = 1");
+    EXPECT_EQ(query_column(db_, blocks), index_data);
     auto connection = open_clip_database(db_);
     EXPECT_TRUE(*clip_substring_index_in_step(*connection));
     run_sql(db_, "INSERT INTO clips_trigram(rowid, text_preview) VALUES (99, 'ghost')");
