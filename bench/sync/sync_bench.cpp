@@ -1,6 +1,6 @@
 // Phone queries over a real loopback connection on a history of 100,000 clips: the round trip
-// of a "request_clips" page of 50 with and without a search, and the slowest reply while 32
-// paired phones page at once.
+// of a "request_clips" page of 50 with and without a search (a word in most clips, a number in
+// a few), the size of the database, and the slowest reply while 32 paired phones page at once.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,6 +98,17 @@ class Server {
 
     bool ready() const { return ready_; }
 
+    // The size of the filled database with its log.
+    double database_bytes() const {
+        std::error_code error;
+        std::uintmax_t bytes = std::filesystem::file_size(db_path_, error);
+        std::filesystem::path log = db_path_;
+        log += "-wal";
+        if (std::filesystem::exists(log, error))
+            bytes += std::filesystem::file_size(log, error);
+        return static_cast<double>(bytes);
+    }
+
     // A connected phone, approved under its own device id. Connections of an earlier benchmark
     // may still hold their places for a moment, so a refused connection is tried again.
     std::unique_ptr<Phone> paired_phone(const std::string& id) {
@@ -177,9 +189,12 @@ void BM_RequestClipsPage(benchmark::State& state, const char* search) {
     }
     state.counters["median_ms"] = median_ms(samples);
     state.counters["max_ms"] = *std::max_element(samples.begin(), samples.end());
+    state.counters["db_bytes"] = server.database_bytes();
 }
 BENCHMARK_CAPTURE(BM_RequestClipsPage, no_search, nullptr)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RequestClipsPage, search, "invoice")->Unit(benchmark::kMillisecond);
+// A clip number: a handful of rows hold it.
+BENCHMARK_CAPTURE(BM_RequestClipsPage, search_rare, "#4242")->Unit(benchmark::kMillisecond);
 
 // 32 phones, each paging 20 times with and without a search; reports the slowest reply.
 void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {

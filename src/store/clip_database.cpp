@@ -2,7 +2,7 @@
 // Merge invariants: (1) survivors are chosen by favorite, then created_at, then id, all
 // descending; (2) a group's deletes run before its source-id move, so the unique index on
 // source_id never sees two rows with the same id; (3) every merge statement commits by itself;
-// (4) the full-text index is in step with the table before any merge delete runs.
+// (4) both full-text indexes are in step with the table before any merge delete runs.
 #include "store/clip_database.h"
 
 #include <optional>
@@ -40,6 +40,18 @@ END;
 CREATE TRIGGER IF NOT EXISTS clips_au AFTER UPDATE OF text_preview ON clips BEGIN
     INSERT INTO clips_fts(clips_fts, rowid, text_preview) VALUES ('delete', old.id, old.text_preview);
     INSERT INTO clips_fts(rowid, text_preview) VALUES (new.id, new.text_preview);
+END;
+CREATE VIRTUAL TABLE IF NOT EXISTS clips_trigram USING fts5(text_preview, content='clips', content_rowid='id', tokenize='trigram', detail='none');
+CREATE TRIGGER IF NOT EXISTS clips_trigram_ai AFTER INSERT ON clips BEGIN
+    INSERT INTO clips_trigram(rowid, text_preview) VALUES (new.id, new.text_preview);
+END;
+CREATE TRIGGER IF NOT EXISTS clips_trigram_ad AFTER DELETE ON clips BEGIN
+    INSERT INTO clips_trigram(clips_trigram, rowid, text_preview) VALUES ('delete', old.id, old.text_preview);
+END;
+CREATE TRIGGER IF NOT EXISTS clips_trigram_au AFTER UPDATE OF text_preview ON clips
+WHEN old.text_preview IS NOT new.text_preview BEGIN
+    INSERT INTO clips_trigram(clips_trigram, rowid, text_preview) VALUES ('delete', old.id, old.text_preview);
+    INSERT INTO clips_trigram(rowid, text_preview) VALUES (new.id, new.text_preview);
 END;
 )sql";
 
@@ -105,18 +117,66 @@ Status resolve_group(sqlite::Connection& connection, const DuplicateGroup& group
     return ok_status();
 }
 
-// Whether the full-text table and the three triggers that keep it in step are in the file.
-Result<bool> search_index_objects_exist(sqlite::Connection& connection) {
+// A full-text index over text_preview and the three triggers that keep it in step with `clips`.
+struct PreviewIndex {
+    std::string_view table;
+    std::string_view triggers;  // quoted names, for an IN list
+};
+
+constexpr PreviewIndex kWordIndex{"clips_fts", "'clips_ai', 'clips_ad', 'clips_au'"};
+constexpr PreviewIndex kTrigramIndex{"clips_trigram",
+                                     "'clips_trigram_ai', 'clips_trigram_ad', 'clips_trigram_au'"};
+
+// Whether the index's table, its size table and its three triggers are in the file.
+Result<bool> index_objects_exist(sqlite::Connection& connection, const PreviewIndex& index) {
+    const std::string table(index.table);
     TAVRINEL_TRY(sqlite::Statement objects,
                  connection.prepare("SELECT COUNT(*) AS found FROM sqlite_master WHERE "
-                                    "(type = 'table' AND name IN ('clips_fts', "
-                                    "'clips_fts_docsize')) OR (type = 'trigger' AND name IN "
-                                    "('clips_ai', 'clips_ad', 'clips_au'))"));
+                                    "(type = 'table' AND name IN ('" +
+                                    table + "', '" + table +
+                                    "_docsize')) OR (type = 'trigger' AND name IN (" +
+                                    std::string(index.triggers) + "))"));
     TAVRINEL_TRY(const bool row, objects.step());
     if (!row)
         return fail("Query returned no rows");
     TAVRINEL_TRY(const std::int64_t found, objects.read_int64("found"));
     return found == 5;
+}
+
+Status rebuild_index(sqlite::Connection& connection, const PreviewIndex& index) {
+    const std::string table(index.table);
+    return connection.execute("INSERT INTO " + table + "(" + table + ") VALUES ('rebuild')");
+}
+
+Result<bool> index_in_step(sqlite::Connection& connection, const PreviewIndex& index) {
+    // Each indexed row has one row in the index's size table (the index keeps sizes unless
+    // made with columnsize=0, which this schema never does).
+    const std::string sizes = std::string(index.table) + "_docsize";
+    TAVRINEL_TRY(sqlite::Statement check,
+                 connection.prepare("SELECT (SELECT COUNT(*) FROM clips) AS clip_rows, "
+                                    "(SELECT COUNT(*) FROM " +
+                                    sizes +
+                                    ") AS indexed_rows, "
+                                    "(SELECT COUNT(*) FROM clips WHERE NOT EXISTS (SELECT 1 FROM " +
+                                    sizes + " WHERE " + sizes + ".id = clips.id)) AS missing"));
+    TAVRINEL_TRY(const bool row, check.step());
+    if (!row)
+        return fail("Query returned no rows");
+    TAVRINEL_TRY(const std::int64_t clip_rows, check.read_int64("clip_rows"));
+    TAVRINEL_TRY(const std::int64_t indexed_rows, check.read_int64("indexed_rows"));
+    TAVRINEL_TRY(const std::int64_t missing, check.read_int64("missing"));
+    return clip_rows == indexed_rows && missing == 0;
+}
+
+// Rebuilds the index when it is new (not kept from before this start) or out of step.
+Status bring_in_step(sqlite::Connection& connection, const PreviewIndex& index, bool kept) {
+    bool in_step = false;
+    if (kept) {
+        TAVRINEL_TRY(in_step, index_in_step(connection, index));
+    }
+    if (in_step)
+        return ok_status();
+    return rebuild_index(connection, index);
 }
 
 }  // namespace
@@ -251,11 +311,10 @@ Status merge_duplicate_clips(sqlite::Connection& connection) {
     }
     if (groups.empty())
         return ok_status();
-    // The deletes fire clips_ad, whose FTS5 'delete' needs an index in step with the table;
-    // one created after the rows (an upgraded file) is not, so bring it in step first.
-    TAVRINEL_TRY(const bool in_step, clip_search_index_in_step(connection));
-    if (!in_step)
-        TAVRINEL_CHECK(rebuild_clip_search_index(connection));
+    // The deletes fire the indexes' delete triggers, whose FTS5 'delete' needs an index in step
+    // with the table; one created after the rows (an upgraded file) is not, so bring it in step.
+    TAVRINEL_CHECK(bring_in_step(connection, kWordIndex, true));
+    TAVRINEL_CHECK(bring_in_step(connection, kTrigramIndex, true));
     for (const DuplicateGroup& group : groups) {
         TAVRINEL_CHECK(resolve_group(connection, group));
     }
@@ -263,31 +322,26 @@ Status merge_duplicate_clips(sqlite::Connection& connection) {
 }
 
 Status rebuild_clip_search_index(sqlite::Connection& connection) {
-    return connection.execute("INSERT INTO clips_fts(clips_fts) VALUES ('rebuild')");
+    return rebuild_index(connection, kWordIndex);
 }
 
 Result<bool> clip_search_index_in_step(sqlite::Connection& connection) {
-    // Each indexed row has one row in the index's size table (the index keeps sizes unless
-    // made with columnsize=0, which this schema never does).
-    TAVRINEL_TRY(
-        sqlite::Statement check,
-        connection.prepare("SELECT (SELECT COUNT(*) FROM clips) AS clip_rows, "
-                           "(SELECT COUNT(*) FROM clips_fts_docsize) AS indexed_rows, "
-                           "(SELECT COUNT(*) FROM clips WHERE NOT EXISTS (SELECT 1 FROM "
-                           "clips_fts_docsize WHERE clips_fts_docsize.id = clips.id)) AS missing"));
-    TAVRINEL_TRY(const bool row, check.step());
-    if (!row)
-        return fail("Query returned no rows");
-    TAVRINEL_TRY(const std::int64_t clip_rows, check.read_int64("clip_rows"));
-    TAVRINEL_TRY(const std::int64_t indexed_rows, check.read_int64("indexed_rows"));
-    TAVRINEL_TRY(const std::int64_t missing, check.read_int64("missing"));
-    return clip_rows == indexed_rows && missing == 0;
+    return index_in_step(connection, kWordIndex);
+}
+
+Status rebuild_clip_substring_index(sqlite::Connection& connection) {
+    return rebuild_index(connection, kTrigramIndex);
+}
+
+Result<bool> clip_substring_index_in_step(sqlite::Connection& connection) {
+    return index_in_step(connection, kTrigramIndex);
 }
 
 Status init_clip_database(const std::filesystem::path& path) {
     TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(path));
-    // The index and its triggers made now (a new or upgraded file) have not seen older rows.
-    TAVRINEL_TRY(const bool index_kept, search_index_objects_exist(connection));
+    // Indexes and triggers made now (a new or upgraded file) have not seen older rows.
+    TAVRINEL_TRY(const bool words_kept, index_objects_exist(connection, kWordIndex));
+    TAVRINEL_TRY(const bool trigrams_kept, index_objects_exist(connection, kTrigramIndex));
     TAVRINEL_CHECK(connection.execute(kClipsSchemaBatch));
     for (const ColumnMigration& column : kColumnMigrations) {
         TAVRINEL_CHECK(ensure_clips_column(connection, column.name, column.definition));
@@ -302,12 +356,8 @@ Status init_clip_database(const std::filesystem::path& path) {
     // Lets a search list the distinct application names without reading the table.
     TAVRINEL_CHECK(connection.execute(
         "CREATE INDEX IF NOT EXISTS idx_clips_copied_from_app ON clips(copied_from_app)"));
-    bool in_step = false;
-    if (index_kept) {
-        TAVRINEL_TRY(in_step, clip_search_index_in_step(connection));
-    }
-    if (!in_step)
-        TAVRINEL_CHECK(rebuild_clip_search_index(connection));
+    TAVRINEL_CHECK(bring_in_step(connection, kWordIndex, words_kept));
+    TAVRINEL_CHECK(bring_in_step(connection, kTrigramIndex, trigrams_kept));
     TAVRINEL_CHECK(backfill_content_hashes(connection));
     return merge_duplicate_clips(connection);
 }

@@ -1,6 +1,6 @@
 // Where the clip database lives, how each operation opens it, and the start-up routine that
 // creates the schema, upgrades old files, backfills hashes, merges duplicates and reindexes
-// when the full-text index is out of step.
+// when a full-text index is out of step.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,8 @@ namespace tavrinel::store {
 inline constexpr std::string_view kClipDatabaseFileName = "tavrinel.db";
 inline constexpr int kBusyTimeoutMs = 5000;
 
-// The eight statements of the schema, each IF NOT EXISTS.
+// The statements of the schema, each IF NOT EXISTS: the table, its list indexes, and the word
+// and trigram full-text indexes over text_preview with their triggers.
 extern const std::string_view kClipsSchemaBatch;
 
 // Creates `app_data_folder` with its missing parents (each new folder private) and gives the
@@ -30,7 +31,7 @@ Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
 Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path);
 
 // The start-up routine; the first failing step ends it with SQLite's message. Idempotent.
-// The full-text index is rebuilt only when it is new or out of step with the rows.
+// Each full-text index is rebuilt only when it is new or out of step with the rows.
 [[nodiscard]] Status init_clip_database(const std::filesystem::path& path);
 
 // Adds the column to `clips` when "PRAGMA table_info(clips)" lacks it. `name` and
@@ -48,5 +49,10 @@ Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path)
 // Whether the full-text index holds exactly the rows of `clips` (by id), read from the index's
 // size table without tokenizing anything.
 Result<bool> clip_search_index_in_step(sqlite::Connection& connection);
+
+// The same two for the trigram index (clips_trigram), which serves substring searches of the
+// previews.
+[[nodiscard]] Status rebuild_clip_substring_index(sqlite::Connection& connection);
+Result<bool> clip_substring_index_in_step(sqlite::Connection& connection);
 
 }  // namespace tavrinel::store

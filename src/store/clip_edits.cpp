@@ -54,6 +54,8 @@ Status clear_clip_history(const std::filesystem::path& db_path) {
     TAVRINEL_CHECK(connection.execute("DELETE FROM clips"));
     TAVRINEL_CHECK(connection.execute("DELETE FROM sqlite_sequence WHERE name = 'clips'"));
     TAVRINEL_CHECK(connection.execute("INSERT INTO clips_fts(clips_fts) VALUES ('rebuild')"));
+    TAVRINEL_CHECK(
+        connection.execute("INSERT INTO clips_trigram(clips_trigram) VALUES ('rebuild')"));
     return transaction.commit();
 }
 

@@ -1,14 +1,17 @@
 // Phone queries on the table `clips`: locked clips keep their placeholder preview and give no
-// text or image; full texts in the list stop at 32000 bytes.
+// text or image; full texts in the list stop at 32000 bytes. A search is the LIKE of the
+// trimmed text over the previews of unlocked rows, narrowed by the trigram index when it helps.
 #include "sync_server/sync_clip_queries.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "common/utf8.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
+#include "store/preview_search.h"
 #include "sync_server/sync_images.h"
 
 namespace tavrinel::sync_server {
@@ -45,6 +48,15 @@ Result<SyncClipSummary> map_sync_clip_row(const store::sqlite::Statement& row) {
     return clip;
 }
 
+// Binds the LIKE pattern (?1) and, for the candidate plan, the trigram MATCH text (?2).
+Status bind_search(store::sqlite::Statement& statement, const std::string& pattern,
+                   const std::optional<std::string>& match, store::PreviewSearchPlan plan) {
+    TAVRINEL_CHECK(statement.bind_text(1, pattern));
+    if (plan == store::PreviewSearchPlan::kCandidates && match)
+        TAVRINEL_CHECK(statement.bind_text(2, *match));
+    return ok_status();
+}
+
 Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
                                   const RequestClips& request) {
     TAVRINEL_TRY(store::sqlite::Connection db, store::open_clip_database(db_path));
@@ -58,14 +70,22 @@ Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
         if (!trimmed.empty())
             pattern = "%" + std::string(trimmed) + "%";
     }
+    std::optional<std::string> match;
+    store::PreviewSearchPlans plans;
+    if (pattern) {
+        match = store::preview_trigram_match(*pattern);
+        const std::int64_t rows_needed =
+            offset > std::numeric_limits<std::int64_t>::max() - limit ? offset : offset + limit;
+        TAVRINEL_TRY(plans, store::choose_preview_search_plans(db, match, rows_needed));
+    }
     ClipsResponse response;
     {
-        TAVRINEL_TRY(store::sqlite::Statement count,
-                     db.prepare(pattern ? "SELECT COUNT(*) AS total FROM clips WHERE text_preview "
-                                          "LIKE ?1 AND is_locked = 0"
-                                        : "SELECT COUNT(*) AS total FROM clips"));
+        std::string sql = "SELECT COUNT(*) AS total FROM clips";
         if (pattern)
-            TAVRINEL_CHECK(count.bind_text(1, *pattern));
+            sql += " WHERE " + std::string(store::preview_search_condition(plans.count));
+        TAVRINEL_TRY(store::sqlite::Statement count, db.prepare(sql));
+        if (pattern)
+            TAVRINEL_CHECK(bind_search(count, *pattern, match, plans.count));
         TAVRINEL_TRY(bool has_row, count.step());
         if (has_row) {
             TAVRINEL_TRY(std::int64_t total, count.read_int64("total"));
@@ -76,13 +96,19 @@ Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
         "SELECT id, content_type, text_preview, is_favorite, is_locked, created_at, raw_data "
         "FROM clips ";
     std::string sql(kColumns);
-    sql += pattern ? "WHERE text_preview LIKE ?1 AND is_locked = 0 ORDER BY created_at DESC "
-                     "LIMIT ?2 OFFSET ?3"
-                   : "ORDER BY created_at DESC LIMIT ?1 OFFSET ?2";
+    // Rows of equal time keep the order of the list index, which holds them by id.
+    if (pattern) {
+        sql += "WHERE " + std::string(store::preview_search_condition(plans.page)) +
+               " ORDER BY created_at DESC, id LIMIT ?3 OFFSET ?4";
+    } else {
+        sql += "ORDER BY created_at DESC LIMIT ?1 OFFSET ?2";
+    }
     TAVRINEL_TRY(store::sqlite::Statement page, db.prepare(sql));
     int next = 1;
-    if (pattern)
-        TAVRINEL_CHECK(page.bind_text(next++, *pattern));
+    if (pattern) {
+        TAVRINEL_CHECK(bind_search(page, *pattern, match, plans.page));
+        next = 3;
+    }
     TAVRINEL_CHECK(page.bind_int64(next++, limit));
     TAVRINEL_CHECK(page.bind_int64(next, offset));
     for (;;) {

@@ -147,8 +147,11 @@ TEST_F(FreshDatabase, HasTheFullSchema) {
     EXPECT_EQ(query_column(db_,
                            "SELECT name FROM sqlite_master WHERE type = 'trigger' "
                            "ORDER BY name"),
-              (std::vector<std::string>{"clips_ad", "clips_ai", "clips_au"}));
+              (std::vector<std::string>{"clips_ad", "clips_ai", "clips_au", "clips_trigram_ad",
+                                        "clips_trigram_ai", "clips_trigram_au"}));
     EXPECT_EQ(query_one(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'clips_fts'"), "1");
+    EXPECT_EQ(query_one(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'clips_trigram'"),
+              "1");
     EXPECT_EQ(mode_of(db_), 0600u);
 }
 
@@ -221,6 +224,70 @@ TEST_F(FreshDatabase, StartUpKeepsAnIndexInStep) {
     EXPECT_TRUE(*clip_search_index_in_step(*connection));
     run_sql(db_, "INSERT INTO clips_fts(rowid, text_preview) VALUES (99, 'ghost')");
     EXPECT_FALSE(*clip_search_index_in_step(*connection));
+}
+
+// The same for the trigram index, which must hold every row for the phone's search to see it.
+TEST_F(FreshDatabase, StartUpRepairsATrigramIndexOutOfStepWithItsRows) {
+    struct OutOfStep {
+        const char* what;
+        const char* sql;
+    };
+    const std::vector<OutOfStep> cases = {
+        {"a row the index lost",
+         "INSERT INTO clips_trigram(clips_trigram, rowid, text_preview) SELECT 'delete', id, "
+         "text_preview FROM clips WHERE id = 2"},
+        {"an indexed row that is gone",
+         "INSERT INTO clips_trigram(rowid, text_preview) VALUES (99, 'ghost words')"},
+        {"rows written while the insert trigger was missing",
+         "DROP TRIGGER clips_trigram_ai; INSERT INTO clips (content_type, text_preview, "
+         "raw_data) VALUES ('text', 'unseen words', x'00')"},
+        {"a preview changed while the update trigger was missing",
+         "DROP TRIGGER clips_trigram_au; UPDATE clips SET text_preview = 'renamed words' WHERE "
+         "id = 1"},
+        {"an index table made after the rows (an upgraded file)",
+         "DROP TABLE clips_trigram; DROP TRIGGER clips_trigram_ai; DROP TRIGGER "
+         "clips_trigram_ad; DROP TRIGGER clips_trigram_au"},
+    };
+    const std::string integrity =
+        "INSERT INTO clips_trigram(clips_trigram, rank) VALUES ('integrity-check', 1)";
+    for (const OutOfStep& c : cases) {
+        run_sql(db_,
+                "DELETE FROM clips; INSERT INTO clips_trigram(clips_trigram) VALUES ('rebuild')");
+        insert_text_row("first words", "2024-01-01 00:00:00");
+        insert_text_row("second words", "2024-01-02 00:00:00");
+        run_sql(db_, c.sql);
+        ASSERT_TRUE(init_clip_database(db_).ok()) << c.what;
+        auto connection = open_clip_database(db_);
+        EXPECT_TRUE(connection->execute(integrity).ok()) << c.what;
+        EXPECT_TRUE(*clip_substring_index_in_step(*connection)) << c.what;
+        EXPECT_EQ(query_column(db_,
+                               "SELECT rowid FROM clips_trigram WHERE clips_trigram MATCH 'ord' "
+                               "ORDER BY rowid"),
+                  query_column(db_, "SELECT id FROM clips ORDER BY id"))
+            << c.what;
+    }
+}
+
+// An index in step is left as it is: a start does not rebuild it.
+TEST_F(FreshDatabase, StartUpKeepsATrigramIndexInStep) {
+    insert_text_row("kept words", "2024-01-01 00:00:00");
+    insert_text_row("other words", "2024-01-02 00:00:00");
+    run_sql(db_, "UPDATE clips SET text_preview = 'changed words' WHERE id = 1");
+    const std::string blocks = "SELECT hex(block) FROM clips_trigram_data ORDER BY id";
+    const auto index_data = query_column(db_, blocks);
+    ASSERT_TRUE(init_clip_database(db_).ok());
+    EXPECT_EQ(query_column(db_, blocks), index_data);
+    // A save of the same content writes the same preview again: the index has nothing to do.
+    run_sql(db_, "UPDATE clips SET text_preview = text_preview, is_favorite = 1");
+    EXPECT_EQ(query_column(db_, blocks), index_data);
+    auto connection = open_clip_database(db_);
+    EXPECT_TRUE(*clip_substring_index_in_step(*connection));
+    run_sql(db_, "INSERT INTO clips_trigram(rowid, text_preview) VALUES (99, 'ghost')");
+    EXPECT_FALSE(*clip_substring_index_in_step(*connection));
+    EXPECT_EQ(query_column(db_,
+                           "SELECT rowid FROM clips_trigram WHERE clips_trigram MATCH "
+                           "'ged' ORDER BY rowid"),
+              (std::vector<std::string>{"1"}));
 }
 
 TEST_F(FreshDatabase, RejectsUnknownContentTypes) {

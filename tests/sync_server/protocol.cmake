@@ -7,3 +7,5 @@ tavrinel_add_test(NAME sync_server_live_test
   LIBS tavrinel_sync_server tavrinel_platform_fake)
 tavrinel_add_test(NAME sync_clip_queries_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_clip_queries_test.cpp LIBS tavrinel_sync_server)
+tavrinel_add_test(NAME sync_clip_search_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_clip_search_test.cpp LIBS tavrinel_sync_server)
