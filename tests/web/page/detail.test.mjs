@@ -3,6 +3,7 @@
 // built page in Chromium with a fake backend.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { crc32, deflateSync } from 'node:zlib';
 import { backendReplies, callsOf, clip, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
 
 let browser;
@@ -16,6 +17,36 @@ after(async () => {
 /** A 2x2 red PNG. */
 const PNG =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVQI12P8z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==';
+
+/** A noisy RGB PNG of this size as a data URL, stored without compression so that it is large. */
+function noisyPng(width, height) {
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  let seed = 7;
+  for (let at = 0; at < raw.length; at += 1) {
+    seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+    raw[at] = at % (width * 3 + 1) === 0 ? 0 : seed >> 16;
+  }
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const png = Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(raw, { level: 0 })),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+  return `data:image/png;base64,${png.toString('base64')}`;
+}
 
 /** Details by id, merged over the detail the fake makes from the list row. */
 function installDetails(details) {
@@ -126,6 +157,42 @@ describe('states', () => {
     await page.click('.image-preview-button');
     assert.equal(await transform(), 'translate(0px, 0px) scale(1)', 'a new opening starts at scale 1');
     await page.close();
+  });
+
+  test('a large image is drawn once decoded, in the preview and the viewer', async () => {
+    const padding = `<!--${'x'.repeat(300000)}-->`;
+    const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30">${padding}<rect width="40" height="30" fill="red"/></svg>`;
+    const cases = [
+      { kind: 'Base64 PNG, bytes decoded by a worker', url: noisyPng(500, 400), scheme: 'blob:', width: 500 },
+      {
+        kind: 'data URL that is not Base64, drawn as it is',
+        url: `data:image/svg+xml,${encodeURIComponent(svg)}`,
+        scheme: 'data:',
+        width: 40,
+      },
+    ];
+    for (const { kind, url, scheme, width } of cases) {
+      const page = await openDetail({
+        clips: [clip(3, { contentType: 'image', textPreview: 'Large image' })],
+        details: { 3: { imageDataUrl: url, imageWidth: width, imageHeight: 1, fullText: null } },
+      });
+      const drawn = (selector) =>
+        waitUntil(
+          page,
+          ([query, wanted]) => {
+            const image = document.querySelector(query);
+            return image?.naturalWidth === wanted ? image.getAttribute('src') : null;
+          },
+          [selector, width],
+          `${kind}: ${selector} drawn`,
+        );
+      const previewSource = await drawn('.image-preview-button img');
+      assert.ok(previewSource.startsWith(scheme), kind);
+      assert.equal(await page.getAttribute('.image-preview-button img', 'alt'), 'Large image');
+      await page.click('.image-preview-button');
+      assert.equal(await drawn('.zoom-image'), previewSource, kind);
+      await page.close();
+    }
   });
 
   test('text recognition: the result, Copy for 2,000 ms, Dismiss, and a failure in the result area', async () => {

@@ -245,11 +245,11 @@ async function measureRound() {
   });
   await phase('open the detail of a 4K image', async () => {
     await page.click(`[data-clip-row="${CLIP_COUNT - 1}"] .preview-cell`);
-    await page.waitForFunction(() => document.querySelector('.image-preview-button img')?.complete === true);
+    await page.waitForFunction(() => document.querySelector('.image-preview-button img')?.naturalWidth === 3840);
   });
   await phase('open the image viewer on the 4K image and zoom 5 steps', async () => {
     await page.click('.image-preview-button');
-    await page.waitForFunction(() => document.querySelector('.zoom-image')?.complete === true);
+    await page.waitForFunction(() => document.querySelector('.zoom-image')?.naturalWidth === 3840);
     const box = await page.$eval('.zoom-surface', (surface) => {
       const rect = surface.getBoundingClientRect();
       return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };

@@ -5,6 +5,7 @@ import {
   memo,
   useEffectEvent,
   useLayoutEffect,
+  useRef,
   useState,
   type MouseEvent,
   type PointerEvent,
@@ -199,21 +200,31 @@ const ClipRow = memo(function ClipRow(props: RowProps) {
 interface Viewport {
   top: number;
   height: number;
+  /** Height of the sticky header. */
+  header: number;
 }
 
-/** Follows the scroller's scroll position and height, at most once per frame. */
-function useViewport(scroller: RefObject<HTMLDivElement | null>): Viewport {
-  const [viewport, setViewport] = useState<Viewport>({ top: 0, height: 0 });
+/**
+ * Follows the scroller's scroll position, height and header height, at most once per frame.
+ * `latestRef` holds the same values between renders and is moved at once by scrolls made here.
+ */
+function useViewport(scroller: RefObject<HTMLDivElement | null>) {
+  const [viewport, setViewport] = useState<Viewport>({ top: 0, height: 0, header: 0 });
+  const latestRef = useRef<Viewport>(viewport);
   useLayoutEffect(() => {
     const element = scroller.current;
     if (!element) return undefined;
     let frame = 0;
     const measure = () => {
       frame = 0;
+      const seen = {
+        top: element.scrollTop,
+        height: element.clientHeight,
+        header: element.querySelector('thead')?.getBoundingClientRect().height ?? 0,
+      };
+      latestRef.current = seen;
       setViewport((current) =>
-        current.top === element.scrollTop && current.height === element.clientHeight
-          ? current
-          : { top: element.scrollTop, height: element.clientHeight },
+        current.top === seen.top && current.height === seen.height && current.header === seen.header ? current : seen,
       );
     };
     const schedule = () => {
@@ -223,33 +234,45 @@ function useViewport(scroller: RefObject<HTMLDivElement | null>): Viewport {
     element.addEventListener('scroll', schedule, { passive: true });
     const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
     resize?.observe(element);
+    const head = element.querySelector('thead');
+    if (head) resize?.observe(head);
     return () => {
       window.cancelAnimationFrame(frame);
       element.removeEventListener('scroll', schedule);
       resize?.disconnect();
     };
   }, [scroller]);
-  return viewport;
+  return { viewport, latestRef };
 }
 
-/** Scrolls the scroller by the least movement that shows the row below the sticky header. */
-function scrollRowIntoView(scroller: HTMLDivElement, index: number): void {
-  const header = scroller.querySelector('thead')?.getBoundingClientRect().height ?? 0;
-  const rowTop = header + index * ROW_HEIGHT;
+function scrollTo(scroller: HTMLDivElement, top: number): void {
+  scroller.scrollTop = top;
+}
+
+/** The scroll position that shows the row below the sticky header with the least movement, or
+ * null when the row is shown already. */
+function scrollTopShowing(view: Viewport, index: number): number | null {
+  const rowTop = view.header + index * ROW_HEIGHT;
   const rowBottom = rowTop + ROW_HEIGHT;
-  if (rowTop - header < scroller.scrollTop) scroller.scrollTop = rowTop - header;
-  else if (rowBottom > scroller.scrollTop + scroller.clientHeight)
-    scroller.scrollTop = rowBottom - scroller.clientHeight;
+  if (rowTop - view.header < view.top) return rowTop - view.header;
+  if (rowBottom > view.top + view.height) return rowBottom - view.height;
+  return null;
 }
 
 export function ClipTable(props: ClipTableProps) {
   const { clips, scroller } = props;
-  const viewport = useViewport(scroller);
+  const { viewport, latestRef } = useViewport(scroller);
   const selectedIndex = clips.findIndex((clip) => clip.id === props.selectedId);
 
-  // Only a new selection scrolls; a refresh of the list leaves the scroll position alone.
+  // Only a new selection scrolls; a refresh of the list leaves the scroll position alone. The
+  // view measured last is used, so that no layout is forced in the middle of a frame.
   const showSelectedRow = useEffectEvent(() => {
-    if (selectedIndex >= 0 && scroller.current) scrollRowIntoView(scroller.current, selectedIndex);
+    const element = scroller.current;
+    if (selectedIndex < 0 || !element) return;
+    const top = scrollTopShowing(latestRef.current, selectedIndex);
+    if (top === null) return;
+    scrollTo(element, top);
+    latestRef.current = { ...latestRef.current, top };
   });
   useLayoutEffect(() => showSelectedRow(), [props.selectedId]);
 

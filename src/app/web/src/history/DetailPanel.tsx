@@ -12,6 +12,7 @@ import { LINK_SCHEME, sanitize_rich_text_html } from './richText';
 import { formatSavedTime } from './savedTime';
 import type { HistoryActions } from './useHistoryActions';
 import type { DetailActions } from './useDetailActions';
+import { useDecodedImage } from './useDecodedImage';
 import { useResetOnChange } from './useResetOnChange';
 
 interface DetailPanelProps {
@@ -103,6 +104,7 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
   const richHtml = detail?.richTextHtml;
   const locked = detail?.isLocked ?? true;
   const rich = useMemo(() => (locked ? '' : sanitize_rich_text_html(richHtml)), [locked, richHtml]);
+  const imageSrc = useDecodedImage(!locked && detail?.contentType === 'image' ? (detail.imageDataUrl ?? null) : null);
 
   const toggleFacts = () => {
     writeStored(StorageKey.previewMetaVisible, factsShown ? 'false' : 'true');
@@ -145,7 +147,7 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
   } else if (image && detail.imageDataUrl) {
     preview = (
       <button type="button" className="image-preview-button" title="Open image preview" onClick={openViewer}>
-        <img src={detail.imageDataUrl} alt={detail.textPreview} draggable={false} decoding="async" />
+        {imageSrc !== null && <img src={imageSrc} alt={detail.textPreview} draggable={false} decoding="async" />}
         <span className="image-hint">Click to expand</span>
       </button>
     );
@@ -228,12 +230,8 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
       <div className="detail-preview" ref={previewArea}>
         {preview}
       </div>
-      {viewerOpen && !detail.isLocked && detail.imageDataUrl && (
-        <ImageViewer
-          detail={{ ...detail, imageDataUrl: detail.imageDataUrl }}
-          actions={actions}
-          onClose={closeViewer}
-        />
+      {viewerOpen && !detail.isLocked && detail.imageDataUrl && imageSrc !== null && (
+        <ImageViewer detail={detail} src={imageSrc} actions={actions} onClose={closeViewer} />
       )}
     </aside>
   );

@@ -10,7 +10,9 @@ import { ZoomSurface } from './ZoomSurface';
 export const COPIED_MS = 2000;
 
 interface ImageViewerProps {
-  detail: ClipDetail & { imageDataUrl: string };
+  detail: ClipDetail;
+  /** The image's source, ready to draw. */
+  src: string;
   actions: DetailActions;
   onClose: () => void;
 }
@@ -46,7 +48,7 @@ function RecognizedText({ text, onDismiss }: { text: string; onDismiss: () => vo
   );
 }
 
-export function ImageViewer({ detail, actions, onClose }: ImageViewerProps) {
+export function ImageViewer({ detail, src, actions, onClose }: ImageViewerProps) {
   const { texts } = useTexts();
   const { recognizing } = actions.busy;
   return (
@@ -76,7 +78,7 @@ export function ImageViewer({ detail, actions, onClose }: ImageViewerProps) {
         </button>
       </div>
       <div className="image-modal-body">
-        <ZoomSurface key={detail.id} src={detail.imageDataUrl} alt={detail.textPreview} />
+        <ZoomSurface key={detail.id} src={src} alt={detail.textPreview} />
         {actions.recognized !== null && (
           <RecognizedText text={actions.recognized} onDismiss={actions.clearRecognized} />
         )}
