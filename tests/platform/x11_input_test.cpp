@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "support/eventually.h"
@@ -140,8 +142,14 @@ TEST_F(X11KeyInputTest, TypesCharactersOutsideTheLayoutAndRestoresTheMapping) {
 
 TEST_F(X11KeyInputTest, TypesMoreDistinctCharactersThanSpareKeycodes) {
     // A few more distinct characters than there are empty keycodes: some are remapped again.
+    // X gives no word of when a client has read a key event, so the characters that reuse a
+    // keycode are typed only after the recorder has shown every earlier one; the mapping is
+    // kept between the two batches however long the recorder takes.
+    auto input = X11KeyInput::create(session_->display(), std::chrono::hours{1});
+    ASSERT_TRUE(input.ok()) << input.error();
+    input_ = std::move(input).value();
     const std::size_t spare = count_empty_keycodes(session_->display());
-    ASSERT_GT(spare, 0u);
+    ASSERT_GE(spare, 8u);
     std::u16string text;
     std::u32string expected;
     for (char32_t c = 0x410; c < 0x410 + spare + 4; ++c) {
@@ -150,11 +158,18 @@ TEST_F(X11KeyInputTest, TypesMoreDistinctCharactersThanSpareKeycodes) {
     }
     text += text.substr(0, 3);
     expected += expected.substr(0, 3);
-    for (std::size_t start = 0; start < text.size(); start += 96) {
-        const std::u16string batch = text.substr(start, 96);
-        EXPECT_EQ(input_->type_units(batch), 2 * batch.size());
-    }
-    EXPECT_EQ(read_typed(expected.size()), expected);
+
+    const auto type = [&](std::size_t from, std::size_t to) {
+        for (std::size_t start = from; start < to; start += 96) {
+            const std::u16string batch = text.substr(start, std::min<std::size_t>(96, to - start));
+            EXPECT_EQ(input_->type_units(batch), 2 * batch.size());
+        }
+    };
+    type(0, spare);
+    EXPECT_EQ(read_typed(spare), expected.substr(0, spare));
+    ASSERT_TRUE(input_->has_remapped_keys());
+    type(spare, text.size());
+    EXPECT_EQ(read_typed(expected.size() - spare), expected.substr(spare));
 }
 
 }  // namespace

@@ -20,7 +20,8 @@
 namespace tavrinel::platform::x11 {
 
 struct X11KeyInput::State {
-    explicit State(Display* d) : display(d), keymap(d) {}
+    State(Display* d, std::chrono::milliseconds idle)
+        : display(d), keymap(d), restore_after_idle(idle) {}
 
     // Caller holds mutex.
     bool layout_is_plain() {
@@ -81,7 +82,7 @@ struct X11KeyInput::State {
     void finish_burst() {
         XSync(display, False);
         if (keymap.has_remapped_keys()) {
-            restore_at = std::chrono::steady_clock::now() + kRestoreAfterIdle;
+            restore_at = std::chrono::steady_clock::now() + restore_after_idle;
             wake.notify_all();
         }
     }
@@ -104,6 +105,7 @@ struct X11KeyInput::State {
     std::mutex mutex;
     Display* display;
     KeyboardMap keymap;
+    const std::chrono::milliseconds restore_after_idle;
     std::optional<char16_t> pending_high_surrogate;
     std::condition_variable wake;
     std::optional<std::chrono::steady_clock::time_point> restore_at;
@@ -111,7 +113,8 @@ struct X11KeyInput::State {
     std::thread restorer;
 };
 
-Result<std::unique_ptr<X11KeyInput>> X11KeyInput::create(const std::string& display_name) {
+Result<std::unique_ptr<X11KeyInput>> X11KeyInput::create(
+    const std::string& display_name, std::chrono::milliseconds restore_after_idle) {
     Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     if (display == nullptr) {
         return fail("Cannot open the X display '" + display_name + "' for keyboard input.");
@@ -121,7 +124,8 @@ Result<std::unique_ptr<X11KeyInput>> X11KeyInput::create(const std::string& disp
         XCloseDisplay(display);
         return fail("The X display has no XTest extension for keyboard input.");
     }
-    return std::unique_ptr<X11KeyInput>(new X11KeyInput(std::make_unique<State>(display)));
+    return std::unique_ptr<X11KeyInput>(
+        new X11KeyInput(std::make_unique<State>(display, restore_after_idle)));
 }
 
 X11KeyInput::X11KeyInput(std::unique_ptr<State> state) : state_(std::move(state)) {

@@ -12,14 +12,16 @@
 namespace tavrinel::platform::x11 {
 
 // Thread-safe. Keycodes remapped for typing are restored once typing has been idle for
-// kRestoreAfterIdle, and when the object is destroyed.
+// `restore_after_idle` (kRestoreAfterIdle by default), and when the object is destroyed.
 class X11KeyInput final : public KeyInput {
   public:
     static constexpr std::chrono::milliseconds kRestoreAfterIdle{300};
 
     // Opens its own connection to `display_name` ("" means $DISPLAY); fails when the display
     // cannot be opened or has no XTest extension.
-    static Result<std::unique_ptr<X11KeyInput>> create(const std::string& display_name);
+    static Result<std::unique_ptr<X11KeyInput>> create(
+        const std::string& display_name,
+        std::chrono::milliseconds restore_after_idle = kRestoreAfterIdle);
     ~X11KeyInput() override;
     X11KeyInput(const X11KeyInput&) = delete;
     X11KeyInput& operator=(const X11KeyInput&) = delete;
