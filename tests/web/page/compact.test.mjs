@@ -96,6 +96,34 @@ describe('key paths', () => {
     await page.close();
   });
 
+  test('a newly selected row of a long list is scrolled into view by the least movement', async () => {
+    const page = await openCompact({ clips: Array.from({ length: 60 }, (_, index) => clip(index + 1)) });
+    const scrollTop = () => page.evaluate(() => document.querySelector('.compact-clip-list').scrollTop);
+    const rowVisible = (id) =>
+      page.evaluate((row) => {
+        const box = document.querySelector(`[data-clip-row="${row}"]`)?.getBoundingClientRect();
+        const list = document.querySelector('.compact-clip-list').getBoundingClientRect();
+        return box !== undefined && box.top >= list.top - 1 && box.bottom <= list.bottom + 1;
+      }, id);
+    await page.keyboard.press('ArrowUp');
+    await runFramesUntil(page, () => document.querySelector('[data-clip-row="60"]'), null, 'last row drawn');
+    assert.ok(await rowVisible(60), 'the last row is inside the list');
+    await page.keyboard.press('ArrowDown');
+    await runFramesUntil(page, () => document.querySelector('[data-clip-row="1"]'), null, 'first row drawn');
+    assert.equal(await scrollTop(), 0);
+    // Scrolled by the user, measured or not yet, the row above the view comes in at the top.
+    for (const measuredFirst of [true, false]) {
+      await page.evaluate(() => {
+        document.querySelector('.compact-clip-list').scrollTop = 44 * 20;
+      });
+      if (measuredFirst) await runFramesUntil(page, () => document.querySelector('[data-clip-row="25"]'), null, 'rows');
+      const before = await selectedRowId(page);
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await scrollTop(), before * 44, `the row selected after ${before} stands at the top`);
+    }
+    await page.close();
+  });
+
   test('Space toggles the preview outside the search field, types a blank inside it; Escape closes it', async () => {
     const page = await openCompact();
     await page.evaluate(() => {
