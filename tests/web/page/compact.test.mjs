@@ -96,6 +96,34 @@ describe('key paths', () => {
     await page.close();
   });
 
+  test('a newly selected row of a long list is scrolled into view by the least movement', async () => {
+    const page = await openCompact({ clips: Array.from({ length: 60 }, (_, index) => clip(index + 1)) });
+    const scrollTop = () => page.evaluate(() => document.querySelector('.compact-clip-list').scrollTop);
+    const rowVisible = (id) =>
+      page.evaluate((row) => {
+        const box = document.querySelector(`[data-clip-row="${row}"]`)?.getBoundingClientRect();
+        const list = document.querySelector('.compact-clip-list').getBoundingClientRect();
+        return box !== undefined && box.top >= list.top - 1 && box.bottom <= list.bottom + 1;
+      }, id);
+    await page.keyboard.press('ArrowUp');
+    await runFramesUntil(page, () => document.querySelector('[data-clip-row="60"]'), null, 'last row drawn');
+    assert.ok(await rowVisible(60), 'the last row is inside the list');
+    await page.keyboard.press('ArrowDown');
+    await runFramesUntil(page, () => document.querySelector('[data-clip-row="1"]'), null, 'first row drawn');
+    assert.equal(await scrollTop(), 0);
+    // Scrolled by the user, measured or not yet, the row above the view comes in at the top.
+    for (const measuredFirst of [true, false]) {
+      await page.evaluate(() => {
+        document.querySelector('.compact-clip-list').scrollTop = 44 * 20;
+      });
+      if (measuredFirst) await runFramesUntil(page, () => document.querySelector('[data-clip-row="25"]'), null, 'rows');
+      const before = await selectedRowId(page);
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await scrollTop(), before * 44, `the row selected after ${before} stands at the top`);
+    }
+    await page.close();
+  });
+
   test('Space toggles the preview outside the search field, types a blank inside it; Escape closes it', async () => {
     const page = await openCompact();
     await page.evaluate(() => {
@@ -396,4 +424,113 @@ describe('rows', () => {
       await page.close();
     }
   });
+});
+
+describe('the popup in other languages', () => {
+  const CODES = ['en', 'de', 'am', 'fr', 'es', 'pt', 'ru', 'zh', 'ja', 'ko', 'ar', 'hi'];
+  const SHOTS = ['de', 'ja', 'ar'];
+  const LONG_CLIPS = [
+    clip(1, { textPreview: 'Donaudampfschifffahrtsgesellschaftskapitänsmützenhersteller', isFavorite: true }),
+    clip(2, { textPreview: 'https://example.com/a/very/long/path/that/keeps/going', contentType: 'url' }),
+    clip(3, { textPreview: 'مرحبا بالعالم!' }),
+  ];
+
+  /** Texts of the popup's own elements that run wider than their boxes, the search placeholder included. */
+  const overflowing = (page) =>
+    page.evaluate(() => {
+      const found = [];
+      const input = document.querySelector('.compact-search-input');
+      const style = getComputedStyle(input);
+      const probe = document.createElement('span');
+      probe.style.cssText = `position:absolute;white-space:pre;font:${getComputedStyle(input, '::placeholder').font}`;
+      probe.textContent = input.placeholder;
+      document.body.append(probe);
+      const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      if (input.value === '' && probe.getBoundingClientRect().width > room)
+        found.push(`placeholder "${input.placeholder}"`);
+      probe.remove();
+      const boxes =
+        '.compact-header *, .compact-footer > *, .load-more, .empty-text, .compact-row-actions *, .emoji-close';
+      for (const element of document.querySelectorAll(boxes))
+        if (element.scrollWidth > element.clientWidth + 1 || element.getBoundingClientRect().right > innerWidth)
+          found.push(`${element.className} "${element.textContent}"`);
+      return found;
+    });
+
+  /** Texts whose first strong letter reads right to left but that are drawn left to right. */
+  const misordered = (page) =>
+    page.evaluate(() => {
+      const found = [];
+      const selectors = '.compact-footer > *, .load-more, .empty-text, .compact-row-content';
+      for (const element of document.querySelectorAll(selectors)) {
+        const text = element.firstChild;
+        if (text?.nodeType !== Node.TEXT_NODE || text.length < 2) continue;
+        const strong = text.data.match(/[A-Za-z\u00C0-\u024F\u0590-\u08FF]/)?.[0];
+        if (!strong || !/[\u0590-\u08FF]/.test(strong)) continue;
+        const range = document.createRange();
+        const charLeft = (index) => {
+          range.setStart(text, index);
+          range.setEnd(text, index + 1);
+          return range.getBoundingClientRect().left;
+        };
+        if (charLeft(0) < charLeft(text.length - 1)) found.push(text.data);
+      }
+      return found;
+    });
+
+  for (const code of CODES) {
+    test(`${code}: no text overflows its box and right-to-left texts read right to left`, async () => {
+      const page = await openCompact({
+        clips: LONG_CLIPS,
+        settings: { language: code, shortcut: 'Ctrl+Alt+Shift+V' },
+        extraReplies: { get_backend_status: { ...backendReplies().get_backend_status, totalClips: 123456 } },
+      });
+      await page.waitForSelector('.load-more');
+      await waitUntil(page, () => /\d/.test(document.querySelector('.compact-footer-count')?.textContent ?? ''));
+      const shot = async (name) => SHOTS.includes(code) && saveScreenshot(page, `compact-${code}-${name}.png`);
+      await page.click('[data-clip-row="3"] .compact-more');
+      // A success text, then a failure above it.
+      await page.evaluate(() => {
+        window.__fake.replies.paste_clip = 'Copied to the clipboard; press Ctrl+V to paste it.';
+      });
+      await page.click('[data-clip-row="3"] [title="Paste as plain text"]');
+      await page.evaluate(() => {
+        window.__fake.errors.paste_clip = 'Failed to paste: the previous window could not be found on this display.';
+      });
+      await page.click('[data-clip-row="2"]');
+      await page.waitForSelector('.error-banner');
+      await page.waitForSelector('.success-banner');
+      assert.deepEqual(await overflowing(page), []);
+      assert.deepEqual(await misordered(page), []);
+      await shot('list');
+
+      await page.$eval('.emoji-button', (button) => button.click());
+      await page.waitForSelector('.emoji-cell');
+      assert.deepEqual(await overflowing(page), []);
+      await shot('emoji');
+      await page.$eval('.emoji-close', (button) => button.click());
+
+      await page.evaluate(() => {
+        window.__fake.fullTexts = {
+          1: 'Donaudampfschifffahrtsgesellschaftskapitänsmützenhersteller\n\nمرحبا بالعالم!',
+        };
+      });
+      // The banners cover the first row.
+      await page.$eval('[data-clip-row="1"] .compact-more', (button) => button.click());
+      await blurFocus(page);
+      await page.keyboard.press('Space');
+      await runFramesUntil(page, () => document.querySelector('.compact-preview-overlay'), null, 'the preview');
+      await shot('preview');
+
+      await page.keyboard.press('Escape');
+      await page.evaluate(() => {
+        window.__fake.replies.list_clips = [];
+      });
+      await page.fill('.compact-search-input', 'nichts');
+      await runFramesUntil(page, () => document.querySelector('.empty-text'), null, 'the empty text');
+      assert.deepEqual(await overflowing(page), []);
+      assert.deepEqual(await misordered(page), []);
+      await page.close();
+    });
+  }
 });

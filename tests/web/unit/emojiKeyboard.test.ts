@@ -3,7 +3,8 @@
 import { describe, expect, it } from 'vitest';
 import { EMOJI_PAGE, emojiSource, grownEmojiCount, searchEmojis } from '../../../src/app/web/src/compact/emojiSearch';
 import { EMOJI_CATEGORIES, EMOJI_KEYWORDS } from '../../../src/app/web/src/compact/emojiTable';
-import { kilobytesLabel, previewText } from '../../../src/app/web/src/compact/CompactPreview';
+import { previewText } from '../../../src/app/web/src/compact/CompactPreview';
+import { kilobytesLabel } from '../../../src/app/web/src/history/detailRules';
 import {
   ZOOM_RESET as UNZOOMED,
   endPan,

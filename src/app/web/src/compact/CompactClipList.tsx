@@ -144,22 +144,29 @@ interface Viewport {
   height: number;
 }
 
+interface FollowedViewport {
+  /** The figures drawn from, updated at most once per frame. */
+  viewport: Viewport;
+  /** The scroller's figures as last measured; null while a scroll or a resize waits to be measured. */
+  measuredRef: RefObject<Viewport | null>;
+}
+
 /** Follows the scroller's scroll position and height, at most once per frame. */
-function useViewport(scroller: RefObject<HTMLDivElement | null>): Viewport {
+function useViewport(scroller: RefObject<HTMLDivElement | null>): FollowedViewport {
   const [viewport, setViewport] = useState<Viewport>({ top: 0, height: 0 });
+  const measuredRef = useRef<Viewport | null>(null);
   useLayoutEffect(() => {
     const element = scroller.current;
     if (!element) return undefined;
     let frame = 0;
     const measure = () => {
       frame = 0;
-      setViewport((current) =>
-        current.top === element.scrollTop && current.height === element.clientHeight
-          ? current
-          : { top: element.scrollTop, height: element.clientHeight },
-      );
+      const now = { top: element.scrollTop, height: element.clientHeight };
+      measuredRef.current = now;
+      setViewport((current) => (current.top === now.top && current.height === now.height ? current : now));
     };
     const schedule = () => {
+      measuredRef.current = null;
       if (frame === 0) frame = window.requestAnimationFrame(measure);
     };
     measure();
@@ -172,7 +179,7 @@ function useViewport(scroller: RefObject<HTMLDivElement | null>): Viewport {
       resize?.disconnect();
     };
   }, [scroller]);
-  return viewport;
+  return { viewport, measuredRef };
 }
 
 interface CompactClipListProps {
@@ -190,17 +197,25 @@ export const CompactClipList = memo(function CompactClipList({
   const { texts } = useTexts();
   const { shownClips, selectedId, initialLoading, moreToLoad, loadingMore, loadMore } = useClipList();
   const scroller = useRef<HTMLDivElement>(null);
-  const viewport = useViewport(scroller);
+  const { viewport, measuredRef } = useViewport(scroller);
   const selectedIndex = shownClips.findIndex((clip) => clip.id === selectedId);
 
   // A new selection scrolls its row into view by the least movement; a refresh does not scroll.
+  // The last measured figures spare reading the scroller's, which would lay out the rows just
+  // drawn inside this commit. They are not trusted while a scroll or a resize waits to be
+  // measured, nor when fewer rows may have pulled the scroll position back.
   const showSelectedRow = useEffectEvent(() => {
     const element = scroller.current;
     if (selectedIndex < 0 || !element) return;
+    const known = measuredRef.current;
+    const trusted = known !== null && known.top + known.height <= shownClips.length * COMPACT_ROW_HEIGHT;
+    const { top: scrollTop, height } = trusted ? known : { top: element.scrollTop, height: element.clientHeight };
     const top = selectedIndex * COMPACT_ROW_HEIGHT;
-    if (top < element.scrollTop) element.scrollTop = top;
-    else if (top + COMPACT_ROW_HEIGHT > element.scrollTop + element.clientHeight)
-      element.scrollTop = top + COMPACT_ROW_HEIGHT - element.clientHeight;
+    const wanted =
+      top < scrollTop ? top : top + COMPACT_ROW_HEIGHT > scrollTop + height ? top + COMPACT_ROW_HEIGHT - height : null;
+    if (wanted === null) return;
+    element.scrollTop = wanted;
+    measuredRef.current = null;
   });
   useLayoutEffect(() => showSelectedRow(), [selectedId]);
 

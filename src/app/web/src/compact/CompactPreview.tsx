@@ -2,22 +2,14 @@
 // locked placeholder, the image, or its text cut for speed.
 import { useRef, useState, type MouseEvent } from 'react';
 import type { ClipDetail } from '../model/records';
+import { PREVIEW_CUT, longTextView } from '../history/detailRules';
 import { ZoomSurface } from '../history/ZoomSurface';
 
-/** Characters of a text shown before the preview cuts it. */
-export const PREVIEW_TEXT_LIMIT = 15000;
 const TEXT_CUT_NOTE = '\n\n... [Content truncated for preview. Copy or paste to get full content] ...';
-const LONG_TEXT_CUT_NOTE =
-  "\n\n... [Content truncated for preview. Click 'Load full preview' below to view entire text] ...";
 
-/** The size of a text in KB to one decimal, halves going up, without a trailing ".0". */
-export function kilobytesLabel(length: number): string {
-  return String(Math.round((length / 1024) * 10) / 10);
-}
-
-/** A text as the overlay shows it: cut after 15,000 characters, with the note after the cut. */
+/** A text without a full-text preview as the overlay shows it: cut, with the note after the cut. */
 export function previewText(text: string): string {
-  return text.length > PREVIEW_TEXT_LIMIT ? text.slice(0, PREVIEW_TEXT_LIMIT) + TEXT_CUT_NOTE : text;
+  return text.length > PREVIEW_CUT ? text.slice(0, PREVIEW_CUT) + TEXT_CUT_NOTE : text;
 }
 
 interface CompactPreviewProps {
@@ -82,17 +74,16 @@ function PreviewBody({ detail }: { detail: ClipDetail }) {
   return <LongTextPreview key={detail.id} text={text} />;
 }
 
-/** A long text, cut at 15,000 characters until the button loads the whole of it. */
+/** A long text, cut like the detail panel's until the button loads the whole of it. */
 function LongTextPreview({ text }: { text: string }) {
   const [expanded, setExpanded] = useState(false);
-  const long = text.length > PREVIEW_TEXT_LIMIT;
-  const shown = long && !expanded ? text.slice(0, PREVIEW_TEXT_LIMIT) + LONG_TEXT_CUT_NOTE : text;
+  const { shown, button } = longTextView(text, expanded);
   return (
     <>
       <pre className="compact-preview-text">{shown}</pre>
-      {long && (
+      {button !== null && (
         <button type="button" className="link-button" onClick={() => setExpanded(!expanded)}>
-          {expanded ? 'Show less' : `Load full preview (${kilobytesLabel(text.length)} KB)`}
+          {button}
         </button>
       )}
     </>

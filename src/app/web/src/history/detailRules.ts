@@ -26,12 +26,19 @@ export const saveSuccessText = (contentType: ContentType) =>
 export const PREVIEW_CUT = 15000;
 export const CUT_NOTE = "... [Content truncated for preview. Click 'Load full preview' below to view entire text] ...";
 
+/** The size of a text in KB to one decimal, halves going up, without a trailing ".0". */
+export function kilobytesLabel(length: number): string {
+  return String(Math.round((length / 1024) * 10) / 10);
+}
+
 /** What the long-text preview shows and the label of its button (null: no button). */
 export function longTextView(text: string, expanded: boolean): { shown: string; button: string | null } {
   if (text.length <= PREVIEW_CUT) return { shown: text, button: null };
   if (expanded) return { shown: text, button: 'Show less' };
-  const kilobytes = Math.round((text.length / 1024) * 10) / 10;
-  return { shown: `${text.slice(0, PREVIEW_CUT)}\n\n${CUT_NOTE}`, button: `Load full preview (${kilobytes} KB)` };
+  return {
+    shown: `${text.slice(0, PREVIEW_CUT)}\n\n${CUT_NOTE}`,
+    button: `Load full preview (${kilobytesLabel(text.length)} KB)`,
+  };
 }
 
 const BLOCK_CHARS = 15000;
