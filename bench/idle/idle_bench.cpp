@@ -32,8 +32,9 @@ using tavrinel::test::process_tree;
 using tavrinel::test::XSession;
 
 constexpr std::chrono::seconds kMeasured{60};
-// Start-up work (page load, first list, first clipboard pass) is over by then.
-constexpr std::chrono::seconds kSettle{10};
+// Start-up work (page load, first list, first clipboard pass) is over by then, also on a busy
+// machine, where it was still running 10 s in.
+constexpr std::chrono::seconds kSettle{60};
 
 struct ThreadUse {
     std::string name;

@@ -178,43 +178,56 @@ TEST_F(FreshDatabase, FlagUpdatesLeaveTheIndexAndDeletesLeaveIt) {
         query_column(db_, "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'indexed'").empty());
 }
 
-// Start-up rebuilds the full-text index only when it is out of step with its rows: each case
-// puts it out of step the way an upgrade, a crash or another writer could.
+// Start-up rebuilds a search index only when it is out of step with its rows: each case puts
+// it out of step the way an upgrade, a crash or another writer could. The trigram index must
+// hold every row for the phone's search to see it.
 TEST_F(FreshDatabase, StartUpRepairsAnIndexOutOfStepWithItsRows) {
-    struct OutOfStep {
-        const char* what;
-        const char* sql;
+    struct Index {
+        std::string table;
+        std::string triggers;  // the name its triggers start with
+        std::string term;      // a MATCH that every row holds
+        Result<bool> (*in_step)(sqlite::Connection&);
     };
-    const std::vector<OutOfStep> cases = {
-        {"a row the index lost",
-         "INSERT INTO clips_fts(clips_fts, rowid, text_preview) SELECT 'delete', id, "
-         "text_preview FROM clips WHERE id = 2"},
-        {"an indexed row that is gone",
-         "INSERT INTO clips_fts(rowid, text_preview) VALUES (99, 'ghost words')"},
-        {"rows written while the insert trigger was missing",
-         "DROP TRIGGER clips_ai; INSERT INTO clips (content_type, text_preview, raw_data) "
-         "VALUES ('text', 'unseen words', x'00')"},
-        {"a preview changed while the update trigger was missing",
-         "DROP TRIGGER clips_au; UPDATE clips SET text_preview = 'renamed words' WHERE id = 1"},
-        {"an index table made after the rows",
-         "DROP TABLE clips_fts; DROP TRIGGER clips_ai; DROP TRIGGER clips_ad; "
-         "DROP TRIGGER clips_au"},
+    const Index indexes[] = {
+        {"clips_fts", "clips", "words", clip_search_index_in_step},
+        {"clips_trigram", "clips_trigram", "ord", clip_substring_index_in_step},
     };
-    const std::string integrity =
-        "INSERT INTO clips_fts(clips_fts, rank) VALUES ('integrity-check', 1)";
-    for (const OutOfStep& c : cases) {
-        run_sql(db_, "DELETE FROM clips; INSERT INTO clips_fts(clips_fts) VALUES ('rebuild')");
-        insert_text_row("first words", "2024-01-01 00:00:00");
-        insert_text_row("second words", "2024-01-02 00:00:00");
-        run_sql(db_, c.sql);
-        ASSERT_TRUE(init_clip_database(db_).ok()) << c.what;
-        auto connection = open_clip_database(db_);
-        EXPECT_TRUE(connection->execute(integrity).ok()) << c.what;
-        EXPECT_EQ(query_column(db_,
-                               "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'words' "
-                               "ORDER BY rowid"),
-                  query_column(db_, "SELECT id FROM clips ORDER BY id"))
-            << c.what;
+    for (const Index& index : indexes) {
+        const std::string& t = index.table;
+        const std::pair<const char*, std::string> cases[] = {
+            {"a row the index lost", "INSERT INTO " + t + "(" + t +
+                                         ", rowid, text_preview) SELECT 'delete', id, "
+                                         "text_preview FROM clips WHERE id = 2"},
+            {"an indexed row that is gone",
+             "INSERT INTO " + t + "(rowid, text_preview) VALUES (99, 'ghost words')"},
+            {"rows written while the insert trigger was missing",
+             "DROP TRIGGER " + index.triggers +
+                 "_ai; INSERT INTO clips (content_type, text_preview, raw_data) VALUES ('text', "
+                 "'unseen words', x'00')"},
+            {"a preview changed while the update trigger was missing",
+             "DROP TRIGGER " + index.triggers +
+                 "_au; UPDATE clips SET text_preview = 'renamed words' WHERE id = 1"},
+            {"an index table made after the rows (an upgraded file)",
+             "DROP TABLE " + t + "; DROP TRIGGER " + index.triggers + "_ai; DROP TRIGGER " +
+                 index.triggers + "_ad; DROP TRIGGER " + index.triggers + "_au"},
+        };
+        for (const auto& [what, sql] : cases) {
+            SCOPED_TRACE(t + ": " + what);
+            run_sql(db_, "DELETE FROM clips; INSERT INTO " + t + "(" + t + ") VALUES ('rebuild')");
+            insert_text_row("first words", "2024-01-01 00:00:00");
+            insert_text_row("second words", "2024-01-02 00:00:00");
+            run_sql(db_, sql);
+            ASSERT_TRUE(init_clip_database(db_).ok());
+            auto connection = open_clip_database(db_);
+            EXPECT_TRUE(connection
+                            ->execute("INSERT INTO " + t + "(" + t +
+                                      ", rank) VALUES ('integrity-check', 1)")
+                            .ok());
+            EXPECT_TRUE(*index.in_step(*connection));
+            EXPECT_EQ(query_column(db_, "SELECT rowid FROM " + t + " WHERE " + t + " MATCH '" +
+                                            index.term + "' ORDER BY rowid"),
+                      query_column(db_, "SELECT id FROM clips ORDER BY id"));
+        }
     }
 }
 
@@ -224,48 +237,6 @@ TEST_F(FreshDatabase, StartUpKeepsAnIndexInStep) {
     EXPECT_TRUE(*clip_search_index_in_step(*connection));
     run_sql(db_, "INSERT INTO clips_fts(rowid, text_preview) VALUES (99, 'ghost')");
     EXPECT_FALSE(*clip_search_index_in_step(*connection));
-}
-
-// The same for the trigram index, which must hold every row for the phone's search to see it.
-TEST_F(FreshDatabase, StartUpRepairsATrigramIndexOutOfStepWithItsRows) {
-    struct OutOfStep {
-        const char* what;
-        const char* sql;
-    };
-    const std::vector<OutOfStep> cases = {
-        {"a row the index lost",
-         "INSERT INTO clips_trigram(clips_trigram, rowid, text_preview) SELECT 'delete', id, "
-         "text_preview FROM clips WHERE id = 2"},
-        {"an indexed row that is gone",
-         "INSERT INTO clips_trigram(rowid, text_preview) VALUES (99, 'ghost words')"},
-        {"rows written while the insert trigger was missing",
-         "DROP TRIGGER clips_trigram_ai; INSERT INTO clips (content_type, text_preview, "
-         "raw_data) VALUES ('text', 'unseen words', x'00')"},
-        {"a preview changed while the update trigger was missing",
-         "DROP TRIGGER clips_trigram_au; UPDATE clips SET text_preview = 'renamed words' WHERE "
-         "id = 1"},
-        {"an index table made after the rows (an upgraded file)",
-         "DROP TABLE clips_trigram; DROP TRIGGER clips_trigram_ai; DROP TRIGGER "
-         "clips_trigram_ad; DROP TRIGGER clips_trigram_au"},
-    };
-    const std::string integrity =
-        "INSERT INTO clips_trigram(clips_trigram, rank) VALUES ('integrity-check', 1)";
-    for (const OutOfStep& c : cases) {
-        run_sql(db_,
-                "DELETE FROM clips; INSERT INTO clips_trigram(clips_trigram) VALUES ('rebuild')");
-        insert_text_row("first words", "2024-01-01 00:00:00");
-        insert_text_row("second words", "2024-01-02 00:00:00");
-        run_sql(db_, c.sql);
-        ASSERT_TRUE(init_clip_database(db_).ok()) << c.what;
-        auto connection = open_clip_database(db_);
-        EXPECT_TRUE(connection->execute(integrity).ok()) << c.what;
-        EXPECT_TRUE(*clip_substring_index_in_step(*connection)) << c.what;
-        EXPECT_EQ(query_column(db_,
-                               "SELECT rowid FROM clips_trigram WHERE clips_trigram MATCH 'ord' "
-                               "ORDER BY rowid"),
-                  query_column(db_, "SELECT id FROM clips ORDER BY id"))
-            << c.what;
-    }
 }
 
 // An index in step is left as it is: a start does not rebuild it.
