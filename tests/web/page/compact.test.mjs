@@ -356,6 +356,8 @@ describe('rows', () => {
     await settle(page);
     assert.equal((await callsOf(page, 'paste_clip')).length, 1);
     assert.equal(await selectedRowId(page), 2);
+    await page.click('.unlock-dialog button:has-text("Cancel")');
+    await waitUntil(page, () => document.querySelector('.unlock-dialog') === null, null, 'dialog closed');
 
     await page.click('[data-clip-row="4"] .compact-more');
     assert.equal(await page.getAttribute('[data-clip-row="4"] .compact-more', 'title'), 'Hide clip actions');
@@ -371,6 +373,36 @@ describe('rows', () => {
     assert.deepEqual((await lastCall(page, 'delete_clip')).args, { id: 1 });
     assert.equal(await page.$('.success-banner'), null);
     assert.equal(await page.$('.delete-confirm-popover'), null);
+    await page.close();
+  });
+
+  test('a locked row opens the unlock dialog with its compact texts; the password unlocks it', async () => {
+    const page = await openCompact({ clips: IMAGES });
+    await page.click('[data-clip-row="2"]');
+    await page.waitForSelector('[role="dialog"][aria-label="Unlock Sensitive Clip"]');
+    assert.equal(
+      await page.textContent('.unlock-dialog .modal-text'),
+      'Enter the master password to unlock this clip.',
+    );
+    assert.equal(await page.getAttribute('.unlock-password', 'placeholder'), 'Master password');
+    assert.equal(await page.$('.unlock-dialog .modal-clip'), null, 'no selected-clip line');
+    assert.deepEqual(
+      await page.$$eval('.unlock-dialog .modal-actions button', (buttons) => buttons.map((b) => b.textContent)),
+      ['Cancel', 'Unlock'],
+    );
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.error-banner:has-text("Enter the master password to unlock this clip.")');
+    await saveScreenshot(page, 'compact-unlock.png');
+    assert.equal((await callsOf(page, 'set_clip_lock')).length, 0);
+
+    await page.evaluate(() => {
+      window.__fake.replies.set_clip_lock = 'Clip unlocked.';
+    });
+    await page.fill('.unlock-password', 'right');
+    await page.keyboard.press('Enter');
+    await waitUntil(page, () => document.querySelector('.unlock-dialog') === null, null, 'closed');
+    assert.deepEqual((await lastCall(page, 'set_clip_lock')).args, { id: 2, isLocked: false, password: 'right' });
+    assert.equal((await callsOf(page, 'paste_clip')).length, 0);
     await page.close();
   });
 

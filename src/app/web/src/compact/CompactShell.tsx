@@ -2,10 +2,19 @@
 // actions, the preview overlay, the transform menu and the footer, and the key rules of the
 // History view applied to the popup.
 import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type MouseEventHandler } from 'react';
-import { useClipDetail, useClipList, useListQuery, useSettings, useWindowState } from '../frame/pageContexts';
+import {
+  useBannerActions,
+  useClipDetail,
+  useClipList,
+  useListQuery,
+  useSettings,
+  useWindowState,
+} from '../frame/pageContexts';
 import { decideKeyAction, focusKindOf } from '../history/keyRules';
 import { transformMenuPosition } from '../history/placement';
 import { TransformMenu } from '../history/TransformMenu';
+import { UnlockDialog } from '../history/UnlockDialog';
+import { useDetailActions } from '../history/useDetailActions';
 import { useHistoryActions } from '../history/useHistoryActions';
 import { useResetOnChange } from '../history/useResetOnChange';
 import { useWindowActions } from '../history/useWindowActions';
@@ -26,15 +35,16 @@ interface TransformMenuState {
 export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandler }) {
   const { shown: windowShown, view, setView } = useWindowState();
   const { query, dispatch } = useListQuery();
-  const { shownClips, selectedId, selectClip } = useClipList();
+  const { clips, shownClips, selectedId, selectClip } = useClipList();
   const { detail } = useClipDetail();
-  const showOrigin = useSettings().saved.appOriginTrackingEnabled;
+  const { clearError } = useBannerActions();
+  const { appOriginTrackingEnabled: showOrigin, windowsBiometricEnabled } = useSettings().saved;
   const [emojiOpen, setEmojiOpen] = useState(false);
   const [category, setCategory] = useState(0);
   const [previewOpen, setPreviewOpen] = useState(false);
   const [rowActionsId, setRowActionsId] = useState<number | null>(null);
   const [transformMenu, setTransformMenu] = useState<TransformMenuState | null>(null);
-  const [, setUnlockClipId] = useState<number | null>(null);
+  const [unlockClipId, setUnlockClipId] = useState<number | null>(null);
   const searchInput = useRef<HTMLInputElement>(null);
 
   const afterPaste = useCallback(() => {
@@ -45,6 +55,19 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
   const { paste } = actions;
   const { switchingMode, switchWindowMode } = useWindowActions();
   const closePreview = useCallback(() => setPreviewOpen(false), []);
+  const detailActions = useDetailActions();
+  const openUnlock = useCallback(
+    (id: number) => {
+      selectClip(id);
+      clearError();
+      setUnlockClipId(id);
+    },
+    [selectClip, clearError],
+  );
+  const unlockClip =
+    unlockClipId === null
+      ? null
+      : (clips.find((clip) => clip.id === unlockClipId) ?? (detail?.id === unlockClipId ? detail : null));
   const { deleteRow, hideToTray } = useCompactActions(closePreview);
 
   const closeEmojiKeyboard = useCallback(() => {
@@ -102,7 +125,7 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
         void paste(action.id, action.plainTextOnly);
         break;
       case 'unlock':
-        setUnlockClipId(action.id);
+        openUnlock(action.id);
         break;
     }
   });
@@ -115,9 +138,12 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
   const handlers: CompactRowHandlers = useMemo(
     () => ({
       onClick: (clip) => {
+        if (clip.isLocked) {
+          openUnlock(clip.id);
+          return;
+        }
         selectClip(clip.id);
-        if (clip.isLocked) setUnlockClipId(clip.id);
-        else void paste(clip.id, false);
+        void paste(clip.id, false);
       },
       onContextMenu: (clip, x, y) => {
         if (clip.isLocked || clip.contentType === 'image') return;
@@ -134,7 +160,7 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
         void deleteRow(clip.id);
       },
     }),
-    [selectClip, paste, deleteRow],
+    [selectClip, openUnlock, paste, deleteRow],
   );
 
   const chooseEmoji = (emoji: string) => {
@@ -169,6 +195,16 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
       </div>
       <CompactFooter />
       {previewShown && <CompactPreview detail={detail} onClose={closePreview} />}
+      {unlockClip && (
+        <UnlockDialog
+          key={unlockClip.id}
+          clip={unlockClip}
+          biometricEnabled={windowsBiometricEnabled}
+          actions={detailActions}
+          onClose={() => setUnlockClipId(null)}
+          compact
+        />
+      )}
       {transformMenu && (
         <TransformMenu
           left={transformMenu.left}

@@ -1,5 +1,6 @@
 // The unlock dialog of one locked clip: master password, or Windows Hello when the settings
-// enable it (started at once when the dialog opens).
+// enable it (started at once when the dialog opens). The compact popup's form keeps its texts
+// in English and leaves out the selected-clip line.
 import { useEffect, useRef, useState } from 'react';
 import { useBannerActions, useTexts } from '../frame/pageContexts';
 import type { ClipListItem } from '../model/records';
@@ -11,9 +12,12 @@ interface UnlockDialogProps {
   biometricEnabled: boolean;
   actions: DetailActions;
   onClose: () => void;
+  compact?: boolean;
 }
 
-export function UnlockDialog({ clip, biometricEnabled, actions, onClose }: UnlockDialogProps) {
+const BLANK_PASSWORD = 'Enter the master password to unlock this clip.';
+
+export function UnlockDialog({ clip, biometricEnabled, actions, onClose, compact = false }: UnlockDialogProps) {
   const { texts } = useTexts();
   const { showError } = useBannerActions();
   const [password, setPassword] = useState('');
@@ -37,7 +41,7 @@ export function UnlockDialog({ clip, biometricEnabled, actions, onClose }: Unloc
 
   const submit = async () => {
     if (password.trim() === '') {
-      showError('Enter the master password to unlock this clip.');
+      showError(BLANK_PASSWORD);
       return;
     }
     if (await actions.unlockWithPassword(clip.id, password)) onClose();
@@ -52,12 +56,12 @@ export function UnlockDialog({ clip, biometricEnabled, actions, onClose }: Unloc
       holdBackdrop={passwordUnlock}
     >
       <h3 className="modal-title">{texts.unlockSensitiveClip}</h3>
-      <p className="modal-text">{texts.unlockClipPrompt(clip.contentType === 'image')}</p>
+      <p className="modal-text">{compact ? BLANK_PASSWORD : texts.unlockClipPrompt(clip.contentType === 'image')}</p>
       <input
         ref={field}
         type="password"
         className="unlock-password"
-        placeholder={texts.unlockMasterPassword}
+        placeholder={compact ? 'Master password' : texts.unlockMasterPassword}
         value={password}
         disabled={biometricUnlock}
         autoFocus={!biometricEnabled}
@@ -68,12 +72,14 @@ export function UnlockDialog({ clip, biometricEnabled, actions, onClose }: Unloc
           if (!running) void submit();
         }}
       />
-      <p className="modal-clip">
-        <strong>{texts.selectedClip}</strong> {clip.textPreview}
-      </p>
+      {!compact && (
+        <p className="modal-clip">
+          <strong>{texts.selectedClip}</strong> {clip.textPreview}
+        </p>
+      )}
       <div className="modal-actions">
         <button type="button" className="toolbar-button" disabled={running} onClick={onClose}>
-          {texts.cancel}
+          {compact ? 'Cancel' : texts.cancel}
         </button>
         {biometricEnabled && (
           <button
@@ -86,7 +92,13 @@ export function UnlockDialog({ clip, biometricEnabled, actions, onClose }: Unloc
           </button>
         )}
         <button type="button" className="primary-button" disabled={running} onClick={() => void submit()}>
-          {passwordUnlock ? texts.unlocking : texts.unlockClipBtn}
+          {compact
+            ? passwordUnlock
+              ? 'Unlocking...'
+              : 'Unlock'
+            : passwordUnlock
+              ? texts.unlocking
+              : texts.unlockClipBtn}
         </button>
       </div>
     </Modal>
