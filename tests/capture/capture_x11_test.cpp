@@ -243,7 +243,12 @@ TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
         ScriptedOwner owner(session_->display(), {{"UTF8_STRING", std::string(4000, 'z')}},
                             OwnerBehaviour::kTruncatedIncr);
         wait_for_new_owner(before);
-        monitor_->poll_once();
+        // A slow owner that misses the wait for its first answer is only occupied, and the
+        // next poll asks again.
+        EXPECT_TRUE(test::eventually([&] {
+            monitor_->poll_once();
+            return !lines_.empty();
+        }));
         EXPECT_EQ(lines_, std::vector<std::string>{
                               "Clipboard read failed: The clipboard owner stopped sending data "
                               "before the transfer was complete."});
@@ -284,7 +289,11 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
         std::chrono::milliseconds time_limit;
     };
     const Case cases[] = {
-        {"flood", "65536", "0", {.max_bytes = std::size_t{1} << 20}, test::kPatience},
+        {"flood",
+         "65536",
+         "0",
+         {.answer_timeout = test::kPatience, .max_bytes = std::size_t{1} << 20},
+         test::kPatience},
         {"trickle",
          "1024",
          "20",
@@ -309,11 +318,12 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
         lines_.clear();
         const std::size_t stored = rows().size();
 
-        std::uint32_t before = clipboard_->sequence_number();
+        // The monitor polls through `limited`, whose own watcher must have seen the new owner.
+        const std::uint32_t before = (*limited)->sequence_number();
         auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, c.chunk_bytes, c.pause_ms});
         ASSERT_TRUE(owner.ok()) << owner.error();
         ASSERT_EQ(owner->read_line(), "owned");
-        wait_for_new_owner(before);
+        ASSERT_NE((*limited)->wait_for_change(before, test::kPatience), before);
         std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
         const bool ended = test::eventually(
             [&] { return polled.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
@@ -325,7 +335,9 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
         EXPECT_TRUE(lines_[0].starts_with("Clipboard read failed: ")) << lines_[0];
         EXPECT_TRUE(clipboard_lock_->lock_within(std::chrono::milliseconds(0), "busy").ok());
 
+        const std::uint32_t after_owner = (*limited)->sequence_number();
         copy_with_xclip(std::string("captured after the ") + c.why);
+        ASSERT_NE((*limited)->wait_for_change(after_owner, test::kPatience), after_owner);
         monitor.poll_once();
         ASSERT_EQ(rows().size(), stored + 1);
         EXPECT_EQ(rows()[0].text_preview, std::string("captured after the ") + c.why);
@@ -344,7 +356,9 @@ TEST_F(CaptureX11Test, FiftyMegabytesOfTextAreStored) {
     context.clipboard = patient->get();
     ClipboardMonitor monitor(context);
     monitor.poll_once();
+    const std::uint32_t before = (*patient)->sequence_number();
     copy_with_xclip(text);
+    ASSERT_NE((*patient)->wait_for_change(before, test::kPatience), before);
     monitor.poll_once();
     EXPECT_TRUE(lines_.empty());
     store::StoredClip clip = newest();

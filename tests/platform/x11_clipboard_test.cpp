@@ -169,7 +169,7 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
         {"a flood of 64 KiB chunks",
          "65536",
          "0",
-         {.max_bytes = std::size_t{1} << 20},
+         {.answer_timeout = test::kPatience, .max_bytes = std::size_t{1} << 20},
          test::kPatience,
          "The clipboard content is larger than a clipboard read may take."},
         {"a trickle of 1 KiB chunks",
