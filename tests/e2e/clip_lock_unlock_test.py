@@ -84,8 +84,11 @@ class ClipLockUnlockTest(unittest.TestCase):
         self.driver.find_element(By.XPATH, "//button[@role='tab' and text()='%s']" % label).click()
 
     def detail_button(self, label):
-        return self.driver.find_element(
-            By.XPATH, "//div[@class='detail-actions']/button[normalize-space()='%s']" % label)
+        """The detail's button, once it takes clicks: a click on a disabled one is lost."""
+        path = "//div[@class='detail-actions']/button[normalize-space()='%s']" % label
+        return wait_until(lambda: next(
+            (button for button in self.driver.find_elements(By.XPATH, path) if button.is_enabled()),
+            None), "the detail's button " + label)
 
     def detail(self):
         return self.driver.execute_script(DETAIL_STATE)

@@ -121,7 +121,11 @@ class SettingsViewTest(unittest.TestCase):
         self.driver.find_element(By.CSS_SELECTOR, selector).click()
 
     def click_text(self, text):
-        self.driver.find_element(By.XPATH, "//button[text()='%s']" % text).click()
+        """Clicks the button once it takes clicks: a click on a disabled one is lost."""
+        path = "//button[text()='%s']" % text
+        wait_until(lambda: next(
+            (button for button in self.driver.find_elements(By.XPATH, path) if button.is_enabled()),
+            None), "the button " + text).click()
 
     def open_settings(self):
         self.driver.find_element(By.XPATH, "//button[@role='tab' and text()='Settings']").click()
