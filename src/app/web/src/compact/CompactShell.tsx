@@ -2,19 +2,13 @@
 // actions, the preview overlay, the transform menu and the footer, and the key rules of the
 // History view applied to the popup.
 import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type MouseEventHandler } from 'react';
-import {
-  useBannerActions,
-  useClipDetail,
-  useClipList,
-  useListQuery,
-  useSettings,
-  useWindowState,
-} from '../frame/pageContexts';
+import { useClipDetail, useClipList, useListQuery, useSettings, useWindowState } from '../frame/pageContexts';
 import { decideKeyAction, focusKindOf } from '../history/keyRules';
 import { transformMenuPosition } from '../history/placement';
 import { TransformMenu } from '../history/TransformMenu';
 import { UnlockDialog } from '../history/UnlockDialog';
 import { useDetailActions } from '../history/useDetailActions';
+import { useUnlockTarget } from '../history/useUnlockTarget';
 import { useHistoryActions } from '../history/useHistoryActions';
 import { useResetOnChange } from '../history/useResetOnChange';
 import { useWindowActions } from '../history/useWindowActions';
@@ -35,16 +29,15 @@ interface TransformMenuState {
 export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandler }) {
   const { shown: windowShown, view, setView } = useWindowState();
   const { query, dispatch } = useListQuery();
-  const { clips, shownClips, selectedId, selectClip } = useClipList();
+  const { shownClips, selectedId, selectClip } = useClipList();
   const { detail } = useClipDetail();
-  const { clearError } = useBannerActions();
   const { appOriginTrackingEnabled: showOrigin, windowsBiometricEnabled } = useSettings().saved;
   const [emojiOpen, setEmojiOpen] = useState(false);
   const [category, setCategory] = useState(0);
   const [previewOpen, setPreviewOpen] = useState(false);
   const [rowActionsId, setRowActionsId] = useState<number | null>(null);
   const [transformMenu, setTransformMenu] = useState<TransformMenuState | null>(null);
-  const [unlockClipId, setUnlockClipId] = useState<number | null>(null);
+  const { unlockClip, openUnlock, closeUnlock } = useUnlockTarget();
   const searchInput = useRef<HTMLInputElement>(null);
 
   const afterPaste = useCallback(() => {
@@ -56,18 +49,6 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
   const { switchingMode, switchWindowMode } = useWindowActions();
   const closePreview = useCallback(() => setPreviewOpen(false), []);
   const detailActions = useDetailActions();
-  const openUnlock = useCallback(
-    (id: number) => {
-      selectClip(id);
-      clearError();
-      setUnlockClipId(id);
-    },
-    [selectClip, clearError],
-  );
-  const unlockClip =
-    unlockClipId === null
-      ? null
-      : (clips.find((clip) => clip.id === unlockClipId) ?? (detail?.id === unlockClipId ? detail : null));
   const { deleteRow, hideToTray } = useCompactActions(closePreview);
 
   const closeEmojiKeyboard = useCallback(() => {
@@ -201,7 +182,7 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
           clip={unlockClip}
           biometricEnabled={windowsBiometricEnabled}
           actions={detailActions}
-          onClose={() => setUnlockClipId(null)}
+          onClose={closeUnlock}
           compact
         />
       )}

@@ -7,7 +7,6 @@ import {
   useBackendStatus,
   useBannerTexts,
   useBannerActions,
-  useClipDetail,
   useClipList,
   useListQuery,
   useSettings,
@@ -26,6 +25,7 @@ import { deletePopoverPosition, transformMenuPosition } from './placement';
 import { Toolbar } from './Toolbar';
 import { TransformMenu } from './TransformMenu';
 import { UnlockDialog } from './UnlockDialog';
+import { useUnlockTarget } from './useUnlockTarget';
 import { useBulkActions } from './useBulkActions';
 import { useDetailActions } from './useDetailActions';
 import { useHistoryActions } from './useHistoryActions';
@@ -51,8 +51,7 @@ export function HistoryView() {
   const { texts } = useTexts();
   const { shown: windowShown } = useWindowState();
   const { query } = useListQuery();
-  const { clips, shownClips, selectedId, selectClip, initialLoading } = useClipList();
-  const { detail } = useClipDetail();
+  const { shownClips, selectedId, selectClip, initialLoading } = useClipList();
   const status = useBackendStatus();
   const { errorText } = useBannerTexts();
   const { clearError } = useBannerActions();
@@ -60,7 +59,7 @@ export function HistoryView() {
   const [pasteOptionsOpen, setPasteOptionsOpen] = useState(false);
   const [deleteTarget, setDeleteTarget] = useState<DeleteConfirmTarget | null>(null);
   const [transformMenu, setTransformMenu] = useState<TransformMenuState | null>(null);
-  const [unlockClipId, setUnlockClipId] = useState<number | null>(null);
+  const { unlockClip, openUnlock, closeUnlock } = useUnlockTarget();
   const [bulkUnlockOpen, setBulkUnlockOpen] = useState(false);
   const deleteButton = useRef<HTMLButtonElement>(null);
   const bulkDeleteButton = useRef<HTMLButtonElement>(null);
@@ -82,19 +81,6 @@ export function HistoryView() {
     endSelection();
     setBulkUnlockOpen(false);
   }, [endSelection]);
-
-  const openUnlock = useCallback(
-    (id: number) => {
-      selectClip(id);
-      clearError();
-      setUnlockClipId(id);
-    },
-    [selectClip, clearError],
-  );
-  const unlockClip =
-    unlockClipId === null
-      ? null
-      : (clips.find((clip) => clip.id === unlockClipId) ?? (detail?.id === unlockClipId ? detail : null));
 
   // Floating parts close when the selection changes or the window is hidden.
   useResetOnChange(selectedId, () => {
@@ -315,7 +301,7 @@ export function HistoryView() {
           clip={unlockClip}
           biometricEnabled={windowsBiometricEnabled}
           actions={detailActions}
-          onClose={() => setUnlockClipId(null)}
+          onClose={closeUnlock}
         />
       )}
       {bulkUnlockOpen && selectionMode && (
