@@ -5,11 +5,14 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
 
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+# One query for all of them; a package dpkg does not know is left out of its answer.
+declare -A installed=()
+while IFS=$'\t' read -r pkg status; do
+  if [ "$status" = "install ok installed" ]; then installed[$pkg]=1; fi
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
+  [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
 done
 # Node.js and npm come with the machine; Debian's own are only a fallback.
 command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)

@@ -1,9 +1,11 @@
-// The paste worker on the fake desktop and keyboard: focusing the target, Ctrl+V or typing
-// in batches, stopping when keys are refused, a vanished target, the re-show and the turns.
+// The paste worker on the fake desktop and keyboard: focusing the target (a refused focus is
+// waited for within a bound), Ctrl+V or typing in batches, stopping when keys are refused, a
+// vanished target, the re-show and the turns.
 #include "capture/paste/paste_job.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -48,6 +50,14 @@ TEST_F(PasteJobTest, FocusesTargetThenSendsCtrlV) {
               (std::vector<std::string>{"desktop.bring_to_top(66)", "desktop.set_foreground(66)",
                                         "keys.send_paste_shortcut"}));
     EXPECT_EQ(fake_.desktop.foreground_window(), kTarget);
+}
+
+TEST_F(PasteJobTest, RefusedFocusIsWaitedForThenTheKeysAreSentAnyway) {
+    fake_.desktop.set_foreground_allowed(false);
+    run(std::nullopt);
+    EXPECT_EQ(fake_.keys.paste_count(), 1u);
+    const auto entries = fake_.log.entries();
+    EXPECT_GT(std::count(entries.begin(), entries.end(), "desktop.foreground_window"), 1);
 }
 
 TEST_F(PasteJobTest, MinimisedTargetIsRestoredFirst) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The set-up commands with stand-ins for the tools they call: the run command builds only the
-# program before starting it; the test command builds everything with warnings as errors, runs
-# ctest, checks format and tidy, then builds and runs the sanitizer builds beside the main one.
+# The set-up commands with stand-ins for the tools they call: installing installs only what is
+# missing; the run command builds only the program before starting it; the test command builds
+# everything with warnings as errors, runs ctest, checks format and tidy, then builds and runs
+# the sanitizer builds beside the main one.
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"
@@ -20,7 +21,14 @@ stand_in clang-format "echo clang-format >> '$calls'"
 stand_in run-clang-tidy "echo \"run-clang-tidy \$*\" >> '$calls'"
 stand_in setarch "echo \"setarch \$1 \$2\" >> '$calls'; shift 2; \"\$@\""
 stand_in npm "echo \"npm \$*\" >> '$calls'"
-stand_in dpkg-query "echo 'install ok installed'"
+# Every package asked about is installed, but those named in the file not-installed.
+stand_in dpkg-query "skip=\"\$(cat '$work/not-installed' 2>/dev/null)\"
+for p in \"\$@\"; do
+  case \"\$p\" in -*) continue ;; esac
+  [[ \$'\\n'\"\$skip\"\$'\\n' == *\$'\\n'\"\$p\"\$'\\n'* ]] || printf '%s\\tinstall ok installed\\n' \"\$p\"
+done"
+stand_in apt-get "echo \"apt-get \$*\" >> '$calls'"
+stand_in sudo "\"\$@\""
 stand_in tavrinel "echo \"tavrinel \$*\" >> '$calls'"
 mv "$work/bin/tavrinel" "$work/build/src/tavrinel"
 
@@ -43,6 +51,12 @@ expect_calls() {
 bash "$root/scripts/run.sh" --autostart
 expect_calls "run.sh builds the program only, then starts it" \
   "$(printf 'cmake --build %s --target tavrinel\ntavrinel --autostart' "$work/build")"
+
+printf '%s\n' xclip afl++ > "$work/not-installed"
+bash "$root/scripts/install-deps.sh" >/dev/null
+expect_calls "install-deps.sh installs only the packages that are missing" \
+  "$(printf 'apt-get update -qq\napt-get install -y -qq --no-install-recommends xclip afl++')"
+rm "$work/not-installed"
 
 bash "$root/scripts/test.sh" -R some_test >/dev/null
 jobs="$(nproc)"

@@ -1,4 +1,5 @@
-// Paste worker: wait, focus the target, send the keys, hand the turn on, maybe re-show.
+// Paste worker: wait, focus the target and wait until it has the focus, send the keys, hand
+// the turn on, maybe re-show.
 // The worker reports nothing: a vanished target ends it silently.
 #include "capture/paste/paste_job.h"
 
@@ -16,6 +17,13 @@ void focus_target(platform::Desktop& desktop, platform::WindowHandle target) {
         desktop.restore(target);
     desktop.bring_to_top(target);
     desktop.set_foreground(target);
+}
+
+// Keys sent before the target has the focus would go to another window.
+void wait_for_focus(platform::Desktop& desktop, platform::WindowHandle target) {
+    const auto deadline = std::chrono::steady_clock::now() + kFocusTakenLimit;
+    while (desktop.foreground_window() != target && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kFocusPollInterval);
 }
 
 void type_text(platform::KeyInput& keys, const std::string& text) {
@@ -60,6 +68,7 @@ void run_paste_job(const PasteServices& services, PasteJob job, PasteTurns::Turn
         return;
     focus_target(services.desktop, job.target_window);
     std::this_thread::sleep_for(kAfterFocusDelay);
+    wait_for_focus(services.desktop, job.target_window);
     if (job.text) {
         type_text(services.keys, *job.text);
     } else {

@@ -22,6 +22,9 @@ inline constexpr const char* kPreviousWindowGoneMessage =
 
 inline constexpr std::chrono::milliseconds kBeforeFocusDelay{90};
 inline constexpr std::chrono::milliseconds kAfterFocusDelay{70};
+// A window manager may carry the activation out later still: the keys wait for it that long.
+inline constexpr std::chrono::milliseconds kFocusTakenLimit{1000};
+inline constexpr std::chrono::milliseconds kFocusPollInterval{10};
 inline constexpr std::chrono::milliseconds kBetweenBatchesDelay{4};
 inline constexpr std::chrono::milliseconds kBeforeReshowDelay{110};
 

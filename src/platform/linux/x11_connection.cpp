@@ -86,12 +86,13 @@ bool X11Connection::wait_for_event(std::chrono::steady_clock::time_point deadlin
     for (;;) {
         if (XPending(display_) > 0)
             return true;
-        auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
+        // Rounded up: a false answer means the deadline has passed, not that it is near.
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0)
             return false;
         pollfd watched{fd(), POLLIN, 0};
-        poll(&watched, 1, static_cast<int>(remaining.count()) + 1);
+        poll(&watched, 1, static_cast<int>(remaining.count()));
     }
 }
 

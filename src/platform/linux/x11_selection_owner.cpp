@@ -15,6 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kStalledTransfer = std::chrono::seconds(5);
 constexpr auto kTimestampWait = std::chrono::seconds(2);
+constexpr int kOwnershipAttempts = 3;
 constexpr size_t kLargestChunk = size_t{256} * 1024;
 
 }  // namespace
@@ -149,10 +150,15 @@ void X11SelectionOwner::run_command(Command& command) {
         command.done.set_value(ok_status());
         return;
     }
+    // The server ignores a time older than the last change; an owner that took the selection
+    // after ours was read is outdone by a fresh time.
     XSetSelectionOwner(display, clipboard_, window_, *time);
-    if (XGetSelectionOwner(display, clipboard_) != window_) {
-        command.done.set_value(fail("Failed to take ownership of the X clipboard."));
-        return;
+    for (int attempt = 1; XGetSelectionOwner(display, clipboard_) != window_; ++attempt) {
+        if (attempt == kOwnershipAttempts || !(time = server_time()).ok()) {
+            command.done.set_value(fail("Failed to take ownership of the X clipboard."));
+            return;
+        }
+        XSetSelectionOwner(display, clipboard_, window_, *time);
     }
     offer_ = std::move(command.targets);
     acquired_ = *time;
