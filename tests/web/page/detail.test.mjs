@@ -3,7 +3,7 @@
 // built page in Chromium with a fake backend.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { crc32, deflateSync } from 'node:zlib';
+import { rgbPngDataUrl } from '../../../src/app/web/bench/png.mjs';
 import { backendReplies, callsOf, clip, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
 
 let browser;
@@ -26,26 +26,7 @@ function noisyPng(width, height) {
     seed = (seed * 1103515245 + 12345) & 0x7fffffff;
     raw[at] = at % (width * 3 + 1) === 0 ? 0 : seed >> 16;
   }
-  const chunk = (type, data) => {
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = 2;
-  const png = Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header),
-    chunk('IDAT', deflateSync(raw, { level: 0 })),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
-  return `data:image/png;base64,${png.toString('base64')}`;
+  return rgbPngDataUrl(width, height, raw, 0);
 }
 
 /** Details by id, merged over the detail the fake makes from the list row. */

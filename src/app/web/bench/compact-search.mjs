@@ -4,37 +4,13 @@
 // wall time) and the CPU time of all tasks together.
 // Run by hand after a build: node bench/compact-search.mjs (from src/app/web); it serves the page
 // from TAVRINEL_WEB_DIST_DIR, by default the default build folder's copy.
-import { createRequire } from 'node:module';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { existsSync, statSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { median, startBench, twoFrames } from './pageBench.mjs';
 
-const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const distDir = path.resolve(process.env.TAVRINEL_WEB_DIST_DIR ?? path.join(webDir, '../../../build/src/app/web/dist'));
-const { chromium } = createRequire(path.join(webDir, 'package.json'))('playwright-core');
 const CLIP_COUNT = Number(process.env.CLIP_COUNT ?? 5000);
 
-const server = createServer(async (request, response) => {
-  const candidate = path.normalize(path.join(distDir, new URL(request.url, 'http://x').pathname));
-  const file =
-    candidate.startsWith(distDir + path.sep) && existsSync(candidate) && statSync(candidate).isFile()
-      ? candidate
-      : path.join(distDir, 'index.html');
-  const types = { '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
-  response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'text/html' });
-  response.end(await readFile(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-
+/** Run in the page: the clips the fake store searches, as the reply to list_clips. */
 function installBench(count) {
   const WORDS = ['alpha', 'bravo', 'charlie', 'delta', 'echo', 'foxtrot', 'golf', 'hotel', 'india', 'juliet'];
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries())
-      window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
-  }).observe({ type: 'longtask', buffered: true });
   const base = Array.from({ length: count }, (_, index) => ({
     id: count - index,
     contentType: index % 7 === 0 ? 'url' : index % 11 === 0 ? 'image' : 'text',
@@ -45,122 +21,26 @@ function installBench(count) {
     copiedFromApp: null,
     copiedFromAppIcon: null,
   }));
-  const replies = {
-    get_backend_status: {
-      databasePath: '/tmp/tavrinel.db',
-      totalClips: count,
-      listenerMode: '',
-      pollIntervalMs: 450,
-      historyStatus: '',
-      importedHistoryItems: 0,
-    },
-    get_desktop_settings: {
-      backgroundModeEnabled: true,
-      shortcut: 'Alt+Shift+V',
-      darkModeEnabled: false,
-      themePreset: 'win-slate',
-      launchOnStartupEnabled: true,
-      sensitiveClipsEnabled: false,
-      autoLockSensitiveClips: true,
-      hasMasterPassword: false,
-      windowsBiometricEnabled: false,
-      clipExpiryEnabled: false,
-      clipExpiryDays: 7,
-      clipStorageLimit: 200,
-      compactModeEnabled: true,
-      keepWindowOpenAfterPaste: false,
-      textInsertionMode: 'clipboardPaste',
-      appOriginTrackingEnabled: true,
-      language: 'en',
-      clipFilter: 'all',
-    },
-    check_biometric_availability: { available: false, reason: '' },
-    get_sync_server_info: {
-      running: false,
-      address: '',
-      port: 9876,
-      qrSvg: '',
-      connectedClients: 0,
-      pairingUri: '',
-      pendingApprovals: [],
-    },
-    preview_desktop_theme: null,
-    'builtin:app.version': '0.1.21',
-    'builtin:window.is_visible': true,
-  };
-  const listeners = new Map();
-  window.__emit = (event, payload) => listeners.forEach((entry) => entry.event === event && entry.handler(payload));
-  // Like the host, the fake answers each call in a later task of its own.
-  const later = (make) => new Promise((resolve) => setTimeout(() => resolve(make()), 0));
-  window.__tavrinelBridge = {
-    windowLabel: 'main',
-    invoke(command, args = {}) {
-      if (command === 'list_clips') {
-        return later(() => {
-          const search = (args.search ?? '').toLowerCase();
-          // Like the store, at most `limit` rows come back (unless the run asks for every row).
-          const matching = base.filter((clip) => clip.textPreview.toLowerCase().includes(search));
-          const listed = JSON.parse(JSON.stringify(window.__allRows ? matching : matching.slice(0, args.limit ?? 200)));
-          // Marked after the reply has been handed to the page's own handlers.
-          setTimeout(() => {
-            window.__lastListSearch = args.search ?? '';
-          }, 0);
-          return listed;
-        });
-      }
-      if (command === 'get_clip_detail')
-        return later(() => ({
-          id: args.id,
-          sourceId: null,
-          contentType: 'text',
-          textPreview: 'x',
-          fullText: 'x',
-          richTextHtml: null,
-          imageDataUrl: null,
-          imageWidth: null,
-          imageHeight: null,
-          isFavorite: false,
-          isLocked: false,
-          createdAt: '2026-03-05 15:07:09',
-          byteSize: 1,
-          copiedFromApp: null,
-          copiedFromAppIcon: null,
-        }));
-      if (command in replies) return later(() => JSON.parse(JSON.stringify(replies[command])));
-      return later(() => null);
-    },
-    listen(event, handler) {
-      const id = listeners.size + 1;
-      listeners.set(id, { event, handler });
-      return Promise.resolve(id);
-    },
-    unlisten(_event, id) {
-      listeners.delete(id);
-      return Promise.resolve();
+  window.__benchHandlers = {
+    list_clips(args) {
+      const search = (args.search ?? '').toLowerCase();
+      // Like the store, at most `limit` rows come back (unless the run asks for every row).
+      const matching = base.filter((clip) => clip.textPreview.toLowerCase().includes(search));
+      const listed = JSON.parse(JSON.stringify(window.__allRows ? matching : matching.slice(0, args.limit ?? 200)));
+      // Marked after the reply has been handed to the page's own handlers.
+      setTimeout(() => {
+        window.__lastListSearch = args.search ?? '';
+      }, 0);
+      return listed;
     },
   };
 }
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const bench = await startBench();
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
 const QUERY = process.env.QUERY ?? 'delt';
 // ALL_ROWS=1 lists every matching clip in one reply, as after many "Load more" presses.
 const ALL_ROWS = process.env.ALL_ROWS === '1';
-
-const twoFrames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 
 /** Collects a trace of the renderer's main-thread tasks and the page's marks while `work` runs. */
 async function traced(cdp, work) {
@@ -206,15 +86,17 @@ function tasksPerKeystroke(events, count) {
 }
 
 async function measureRound() {
-  const context = await browser.newContext({ viewport: { width: 420, height: 520 } });
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await page.addInitScript(installBench, CLIP_COUNT);
+  const { context, page, cdp } = await bench.newPage({
+    viewport: { width: 420, height: 520 },
+    totalClips: CLIP_COUNT,
+    settings: { compactModeEnabled: true },
+    install: installBench,
+  });
   await page.addInitScript((allRows) => {
     window.__allRows = allRows;
   }, ALL_ROWS);
   const opened = Date.now();
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+  await page.goto(bench.pageUrl);
   await page.waitForSelector('.compact-shell [data-clip-row]', { timeout: 60000 });
   await page.waitForFunction(() => window.__lastListSearch === '', null, { timeout: 60000, polling: 50 });
   await page.evaluate(twoFrames);
@@ -244,12 +126,6 @@ async function measureRound() {
   return { opening, keystrokes, rows };
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 try {
   const rounds = [];
   for (let round = 0; round < ROUNDS; round += 1) rounds.push(await measureRound());
@@ -273,6 +149,5 @@ try {
     })),
   );
 } finally {
-  await browser.close();
-  server.close();
+  await bench.close();
 }

@@ -3,17 +3,9 @@
 // (and the image viewer on it), and while 1,000 rows are chosen one click at a time.
 // Run by hand after a build: node bench/detail-select.mjs (from src/app/web); it serves the
 // page from TAVRINEL_WEB_DIST_DIR, by default the default build folder's copy.
-import { createRequire } from 'node:module';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { existsSync, statSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { crc32, deflateSync } from 'node:zlib';
+import { mainThreadCpuClock, startBench, twoFrames } from './pageBench.mjs';
+import { rgbPngDataUrl } from './png.mjs';
 
-const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const distDir = path.resolve(process.env.TAVRINEL_WEB_DIST_DIR ?? path.join(webDir, '../../../build/src/app/web/dist'));
-const { chromium } = createRequire(path.join(webDir, 'package.json'))('playwright-core');
 const CLIP_COUNT = 5000;
 const CHOSEN_ROWS = 1000;
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
@@ -35,26 +27,7 @@ function fourKPng() {
       raw[at + 2] = 128 + noise;
     }
   }
-  const chunk = (type, data) => {
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = 2;
-  const png = Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header),
-    chunk('IDAT', deflateSync(raw, { level: 6 })),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
-  return `data:image/png;base64,${png.toString('base64')}`;
+  return rgbPngDataUrl(width, height, raw, 6);
 }
 
 const IMAGE_URL = fourKPng();
@@ -62,35 +35,15 @@ const BIG_TEXT = Array.from({ length: 16384 }, (_, line) => `line ${line}: ${'lo
   .join('\n')
   .slice(0, 1048576);
 
-const server = createServer(async (request, response) => {
-  const urlPath = new URL(request.url, 'http://x').pathname;
-  if (urlPath === '/bench-image') {
-    response.writeHead(200, { 'content-type': 'text/plain' });
-    response.end(IMAGE_URL);
-    return;
-  }
-  if (urlPath === '/bench-text') {
-    response.writeHead(200, { 'content-type': 'text/plain; charset=utf-8' });
-    response.end(BIG_TEXT);
-    return;
-  }
-  const candidate = path.normalize(path.join(distDir, urlPath));
-  const file =
-    candidate.startsWith(distDir + path.sep) && existsSync(candidate) && statSync(candidate).isFile()
-      ? candidate
-      : path.join(distDir, 'index.html');
-  const types = { '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
-  response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'text/html' });
-  response.end(await readFile(file));
+const bench = await startBench({
+  routes: {
+    '/bench-image': { type: 'text/plain', body: IMAGE_URL },
+    '/bench-text': { type: 'text/plain; charset=utf-8', body: BIG_TEXT },
+  },
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 
+/** Run in the page: the clips, their details (the big contents once fetched) and list_clips. */
 function installBench(count) {
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries())
-      window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
-  }).observe({ type: 'longtask', buffered: true });
   const clips = Array.from({ length: count }, (_, index) => ({
     id: count - index,
     contentType: index === 1 ? 'image' : index % 7 === 3 ? 'url' : 'text',
@@ -101,52 +54,6 @@ function installBench(count) {
     copiedFromApp: null,
     copiedFromAppIcon: null,
   }));
-  const settings = {
-    backgroundModeEnabled: true,
-    shortcut: 'Alt+Shift+V',
-    darkModeEnabled: false,
-    themePreset: 'win-slate',
-    launchOnStartupEnabled: true,
-    sensitiveClipsEnabled: false,
-    autoLockSensitiveClips: true,
-    hasMasterPassword: false,
-    windowsBiometricEnabled: false,
-    clipExpiryEnabled: false,
-    clipExpiryDays: 7,
-    clipStorageLimit: 200,
-    compactModeEnabled: false,
-    keepWindowOpenAfterPaste: false,
-    textInsertionMode: 'clipboardPaste',
-    appOriginTrackingEnabled: true,
-    language: 'en',
-    clipFilter: 'all',
-  };
-  const replies = {
-    get_backend_status: {
-      databasePath: '/tmp/tavrinel.db',
-      totalClips: count,
-      listenerMode: '',
-      pollIntervalMs: 450,
-      historyStatus: '',
-      importedHistoryItems: 0,
-    },
-    get_desktop_settings: settings,
-    check_biometric_availability: { available: false, reason: '' },
-    get_sync_server_info: {
-      running: false,
-      address: '',
-      port: 9876,
-      qrSvg: '',
-      connectedClients: 0,
-      pairingUri: '',
-      pendingApprovals: [],
-    },
-    preview_desktop_theme: null,
-    'builtin:app.version': '0.1.21',
-    'builtin:window.is_visible': true,
-    list_clips: clips,
-    set_favorite: null,
-  };
   const detail = (id) => {
     const row = clips.find((clip) => clip.id === id);
     const big = window.__bigContent ?? {};
@@ -161,46 +68,20 @@ function installBench(count) {
       byteSize: id === count ? 1048576 : 64,
     };
   };
-  // Like the host, the fake answers each call in a later task of its own.
-  const later = (make) => new Promise((resolve) => setTimeout(() => resolve(make()), 0));
-  const listeners = new Map();
-  window.__tavrinelBridge = {
-    windowLabel: 'main',
-    invoke(command, args = {}) {
-      if (command === 'get_clip_detail') return later(() => detail(args.id));
-      if (command === 'list_clips') return later(() => replies.list_clips.map((clip) => ({ ...clip })));
-      if (command in replies) return later(() => JSON.parse(JSON.stringify(replies[command])));
-      return later(() => null);
-    },
-    listen(event, handler) {
-      const id = listeners.size + 1;
-      listeners.set(id, { event, handler });
-      return Promise.resolve(id);
-    },
-    unlisten(_event, id) {
-      listeners.delete(id);
-      return Promise.resolve();
-    },
+  window.__benchHandlers = {
+    get_clip_detail: (args) => detail(args.id),
+    list_clips: () => clips.map((clip) => ({ ...clip })),
   };
 }
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
-
-const twoFrames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-
 async function measureRound() {
-  const context = await browser.newContext({ viewport: { width: 1020, height: 680 } });
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
-  const cpuSeconds = async () =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration')?.value ?? 0;
-  await page.addInitScript(installBench, CLIP_COUNT);
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+  const { context, page, cdp } = await bench.newPage({
+    viewport: { width: 1020, height: 680 },
+    totalClips: CLIP_COUNT,
+    install: installBench,
+  });
+  const cpuSeconds = await mainThreadCpuClock(cdp);
+  await page.goto(bench.pageUrl);
   await page.waitForFunction(
     (n) => document.querySelector('.list-count')?.textContent === `${n} of ${n} shown`,
     CLIP_COUNT,
@@ -318,6 +199,5 @@ try {
     })),
   );
 } finally {
-  await browser.close();
-  server.close();
+  await bench.close();
 }

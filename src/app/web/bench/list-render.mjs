@@ -3,36 +3,12 @@
 // the renderer main thread's CPU time in each phase (steadier than long tasks on a busy machine).
 // Run by hand after a build: node bench/list-render.mjs (from src/app/web); it serves the page
 // from TAVRINEL_WEB_DIST_DIR, by default the default build folder's copy.
-import { createRequire } from 'node:module';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { existsSync, statSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { mainThreadCpuClock, median, startBench, twoFrames } from './pageBench.mjs';
 
-const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const distDir = path.resolve(process.env.TAVRINEL_WEB_DIST_DIR ?? path.join(webDir, '../../../build/src/app/web/dist'));
-const { chromium } = createRequire(path.join(webDir, 'package.json'))('playwright-core');
 const CLIP_COUNT = Number(process.env.CLIP_COUNT ?? 5000);
 
-const server = createServer(async (request, response) => {
-  const candidate = path.normalize(path.join(distDir, new URL(request.url, 'http://x').pathname));
-  const file =
-    candidate.startsWith(distDir + path.sep) && existsSync(candidate) && statSync(candidate).isFile()
-      ? candidate
-      : path.join(distDir, 'index.html');
-  const types = { '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
-  response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'text/html' });
-  response.end(await readFile(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-
+/** Run in the page: list_clips replies with new row objects each time, first marking its time. */
 function installBench(count) {
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries())
-      window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
-  }).observe({ type: 'longtask', buffered: true });
   let generation = 0;
   const clips = () => {
     generation += 1;
@@ -47,128 +23,32 @@ function installBench(count) {
       copiedFromAppIcon: null,
     }));
   };
-  const replies = {
-    get_backend_status: {
-      databasePath: '/tmp/tavrinel.db',
-      totalClips: count,
-      listenerMode: '',
-      pollIntervalMs: 450,
-      historyStatus: '',
-      importedHistoryItems: 0,
-    },
-    get_desktop_settings: {
-      backgroundModeEnabled: true,
-      shortcut: 'Alt+Shift+V',
-      darkModeEnabled: false,
-      themePreset: 'win-slate',
-      launchOnStartupEnabled: true,
-      sensitiveClipsEnabled: false,
-      autoLockSensitiveClips: true,
-      hasMasterPassword: false,
-      windowsBiometricEnabled: false,
-      clipExpiryEnabled: false,
-      clipExpiryDays: 7,
-      clipStorageLimit: 200,
-      compactModeEnabled: false,
-      keepWindowOpenAfterPaste: false,
-      textInsertionMode: 'clipboardPaste',
-      appOriginTrackingEnabled: true,
-      language: 'en',
-      clipFilter: 'all',
-    },
-    check_biometric_availability: { available: false, reason: '' },
-    get_sync_server_info: {
-      running: false,
-      address: '',
-      port: 9876,
-      qrSvg: '',
-      connectedClients: 0,
-      pairingUri: '',
-      pendingApprovals: [],
-    },
-    preview_desktop_theme: null,
-    'builtin:app.version': '0.1.21',
-    'builtin:window.is_visible': true,
-  };
-  const listeners = new Map();
-  window.__emit = (event, payload) => listeners.forEach((entry) => entry.event === event && entry.handler(payload));
-  // Like the host, the fake answers each call in a later task of its own.
-  const later = (make) => new Promise((resolve) => setTimeout(() => resolve(make()), 0));
-  window.__tavrinelBridge = {
-    windowLabel: 'main',
-    invoke(command, args = {}) {
-      if (command === 'list_clips') {
-        return later(() => {
-          window.__listRepliedAt ??= performance.now();
-          return clips();
-        });
-      }
-      if (command === 'get_clip_detail')
-        return later(() => ({
-          id: args.id,
-          sourceId: null,
-          contentType: 'text',
-          textPreview: 'x',
-          fullText: 'x',
-          richTextHtml: null,
-          imageDataUrl: null,
-          imageWidth: null,
-          imageHeight: null,
-          isFavorite: false,
-          isLocked: false,
-          createdAt: '2026-03-05 15:07:09',
-          byteSize: 1,
-          copiedFromApp: null,
-          copiedFromAppIcon: null,
-        }));
-      if (command in replies) return later(() => JSON.parse(JSON.stringify(replies[command])));
-      return later(() => null);
-    },
-    listen(event, handler) {
-      const id = listeners.size + 1;
-      listeners.set(id, { event, handler });
-      return Promise.resolve(id);
-    },
-    unlisten(_event, id) {
-      listeners.delete(id);
-      return Promise.resolve();
+  window.__benchHandlers = {
+    list_clips() {
+      window.__listRepliedAt ??= performance.now();
+      return clips();
     },
   };
 }
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const bench = await startBench();
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
 
 async function measureRound() {
-  const context = await browser.newContext({ viewport: { width: 1020, height: 680 } });
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
-  // Seconds of main-thread CPU time spent in tasks since the renderer started.
-  const cpuSeconds = async () =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'TaskDuration')?.value ?? 0;
-  await page.addInitScript(installBench, CLIP_COUNT);
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+  const { context, page, cdp } = await bench.newPage({
+    viewport: { width: 1020, height: 680 },
+    totalClips: CLIP_COUNT,
+    install: installBench,
+  });
+  const cpuSeconds = await mainThreadCpuClock(cdp);
+  await page.goto(bench.pageUrl);
   await page.waitForFunction(
     (count) => document.querySelector('.list-count')?.textContent === `${count} of ${count} shown`,
     CLIP_COUNT,
     { timeout: 60000 },
   );
   await page.waitForSelector('[data-clip-row]');
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(twoFrames);
   const cpu = [{ phase: `load the page and draw the list of ${CLIP_COUNT} clips`, ms: (await cpuSeconds()) * 1000 }];
 
   const summary = (label, tasks) => ({
@@ -190,7 +70,7 @@ async function measureRound() {
     });
     const cpuBefore = await cpuSeconds();
     await action();
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await page.evaluate(twoFrames);
     cpu.push({ phase: label, ms: ((await cpuSeconds()) - cpuBefore) * 1000 });
     results.push(
       summary(label, await page.evaluate(() => window.__longTasks.filter((task) => task.start >= window.__phaseStart))),
@@ -221,12 +101,6 @@ async function measureRound() {
   return { results, cpu };
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
 try {
   const rounds = [];
   for (let round = 0; round < ROUNDS; round += 1) rounds.push(await measureRound());
@@ -247,6 +121,5 @@ try {
     })),
   );
 } finally {
-  await browser.close();
-  server.close();
+  await bench.close();
 }
