@@ -30,6 +30,7 @@ function installBench(count) {
       // Marked after the reply has been handed to the page's own handlers.
       setTimeout(() => {
         window.__lastListSearch = args.search ?? '';
+        window.__lastListFirstId = listed[0]?.id ?? null;
       }, 0);
       return listed;
     },
@@ -110,7 +111,15 @@ async function measureRound() {
       await page.keyboard.type(QUERY[index]);
       // Polled from node, so that the wait itself adds no work to the page's frames.
       for (;;) {
-        if (await page.evaluate((text) => window.__lastListSearch === text, typed)) break;
+        const shown = await page.evaluate(
+          (text) =>
+            window.__lastListSearch === text &&
+            (window.__lastListFirstId === null ||
+              document.querySelector('[data-clip-row]')?.getAttribute('data-clip-row') ===
+                String(window.__lastListFirstId)),
+          typed,
+        );
+        if (shown) break;
         await new Promise((resolve) => setTimeout(resolve, 20));
       }
       await page.evaluate(twoFrames);
