@@ -16,9 +16,25 @@ interface UnlockDialogProps {
 }
 
 const BLANK_PASSWORD = 'Enter the master password to unlock this clip.';
+const COMPACT_TEXTS = {
+  prompt: BLANK_PASSWORD,
+  masterPassword: 'Master password',
+  cancel: 'Cancel',
+  unlock: 'Unlock',
+  unlocking: 'Unlocking...',
+};
 
 export function UnlockDialog({ clip, biometricEnabled, actions, onClose, compact = false }: UnlockDialogProps) {
   const { texts } = useTexts();
+  const dialogTexts = compact
+    ? COMPACT_TEXTS
+    : {
+        prompt: texts.unlockClipPrompt(clip.contentType === 'image'),
+        masterPassword: texts.unlockMasterPassword,
+        cancel: texts.cancel,
+        unlock: texts.unlockClipBtn,
+        unlocking: texts.unlocking,
+      };
   const { showError } = useBannerActions();
   const [password, setPassword] = useState('');
   const field = useRef<HTMLInputElement>(null);
@@ -56,12 +72,12 @@ export function UnlockDialog({ clip, biometricEnabled, actions, onClose, compact
       holdBackdrop={passwordUnlock}
     >
       <h3 className="modal-title">{texts.unlockSensitiveClip}</h3>
-      <p className="modal-text">{compact ? BLANK_PASSWORD : texts.unlockClipPrompt(clip.contentType === 'image')}</p>
+      <p className="modal-text">{dialogTexts.prompt}</p>
       <input
         ref={field}
         type="password"
         className="unlock-password"
-        placeholder={compact ? 'Master password' : texts.unlockMasterPassword}
+        placeholder={dialogTexts.masterPassword}
         value={password}
         disabled={biometricUnlock}
         autoFocus={!biometricEnabled}
@@ -79,7 +95,7 @@ export function UnlockDialog({ clip, biometricEnabled, actions, onClose, compact
       )}
       <div className="modal-actions">
         <button type="button" className="toolbar-button" disabled={running} onClick={onClose}>
-          {compact ? 'Cancel' : texts.cancel}
+          {dialogTexts.cancel}
         </button>
         {biometricEnabled && (
           <button
@@ -92,13 +108,7 @@ export function UnlockDialog({ clip, biometricEnabled, actions, onClose, compact
           </button>
         )}
         <button type="button" className="primary-button" disabled={running} onClick={() => void submit()}>
-          {compact
-            ? passwordUnlock
-              ? 'Unlocking...'
-              : 'Unlock'
-            : passwordUnlock
-              ? texts.unlocking
-              : texts.unlockClipBtn}
+          {passwordUnlock ? dialogTexts.unlocking : dialogTexts.unlock}
         </button>
       </div>
     </Modal>
