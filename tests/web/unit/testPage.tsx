@@ -17,6 +17,7 @@ import {
   type ViewId,
 } from '../../../src/app/web/src/frame/pageContexts';
 import { initialSettings } from '../../../src/app/web/src/frame/settingsCopy';
+import { createValueStore } from '../../../src/app/web/src/frame/valueStore';
 import { ENGLISH_TEXTS } from '../../../src/app/web/src/i18n/english';
 import type { LanguageCode } from '../../../src/app/web/src/i18n/languages';
 import type { BackendStatus, ClipListItem, DesktopSettingsView } from '../../../src/app/web/src/model/records';
@@ -59,7 +60,7 @@ export function TestPage({ state, children }: { state: TestPageState; children: 
                     value={{
                       clips: state.clips ?? shownClips,
                       shownClips,
-                      selectedId: state.selectedId ?? null,
+                      selected: createValueStore(state.selectedId ?? null),
                       selectClip: vi.fn(),
                       initialLoading: false,
                       loadingMore: false,

@@ -2,7 +2,7 @@
 // mark and the row's inline actions. Rows have one fixed height and only those near the visible
 // part are drawn, so long lists stay fast.
 import { memo, useEffectEvent, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from 'react';
-import { useClipList, useTexts } from '../frame/pageContexts';
+import { useClipList, useSelectedId, useTexts } from '../frame/pageContexts';
 import { typeBadge } from '../history/ClipTable';
 import type { ClipListItem } from '../model/records';
 import { useClipThumbnail } from './useClipThumbnail';
@@ -195,7 +195,8 @@ export const CompactClipList = memo(function CompactClipList({
   handlers,
 }: CompactClipListProps) {
   const { texts } = useTexts();
-  const { shownClips, selectedId, initialLoading, moreToLoad, loadingMore, loadMore } = useClipList();
+  const { shownClips, initialLoading, moreToLoad, loadingMore, loadMore } = useClipList();
+  const selectedId = useSelectedId();
   const scroller = useRef<HTMLDivElement>(null);
   const { viewport, measuredRef } = useViewport(scroller);
   const selectedIndex = shownClips.findIndex((clip) => clip.id === selectedId);

@@ -2,7 +2,14 @@
 // actions, the preview overlay, the transform menu and the footer, and the key rules of the
 // History view applied to the popup.
 import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type MouseEventHandler } from 'react';
-import { useClipDetail, useClipList, useListQuery, useSettings, useWindowState } from '../frame/pageContexts';
+import {
+  useClipDetail,
+  useClipList,
+  useListQuery,
+  useSelectedId,
+  useSettings,
+  useWindowState,
+} from '../frame/pageContexts';
 import { decideKeyAction, focusKindOf } from '../history/keyRules';
 import { transformMenuPosition } from '../history/placement';
 import { TransformMenu } from '../history/TransformMenu';
@@ -29,7 +36,8 @@ interface TransformMenuState {
 export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandler }) {
   const { shown: windowShown, view, setView } = useWindowState();
   const { query, dispatch } = useListQuery();
-  const { shownClips, selectedId, selectClip } = useClipList();
+  const { shownClips, selectClip } = useClipList();
+  const selectedId = useSelectedId();
   const { detail } = useClipDetail();
   const { appOriginTrackingEnabled: showOrigin, windowsBiometricEnabled } = useSettings().saved;
   const [emojiOpen, setEmojiOpen] = useState(false);

@@ -22,25 +22,26 @@ export async function pasteEmoji(emoji: string): Promise<void> {
 export function useCompactActions(onSelectionCleared: () => void) {
   const { showError } = useBannerActions();
   const { requestListRefresh } = useListQuery();
-  const { selectedId, selectClip } = useClipList();
+  const { selected, selectClip } = useClipList();
   const { clearDetail } = useClipDetail();
 
   const deleteRow = useCallback(
     async (id: number) => {
+      const wasSelected = selected.get() === id;
       try {
         await deleteClip(id);
       } catch (error) {
         showError(error);
         return;
       }
-      if (selectedId === id) {
+      if (wasSelected) {
         selectClip(null);
         clearDetail();
         onSelectionCleared();
       }
       requestListRefresh();
     },
-    [showError, selectedId, selectClip, clearDetail, onSelectionCleared, requestListRefresh],
+    [showError, selected, selectClip, clearDetail, onSelectionCleared, requestListRefresh],
   );
 
   const hideToTray = useCallback(() => {

@@ -35,6 +35,7 @@ import { useListQueryState } from './useListQueryState';
 import { useSettingsState } from './useSettingsState';
 import { useStartupInfo } from './useStartupInfo';
 import { useSyncState } from './useSyncState';
+import { useStoreValue } from './valueStore';
 
 function storedClipFilter(): ClipFilter {
   const stored = readStored(StorageKey.clipFilter);
@@ -100,8 +101,9 @@ export function AppRoot() {
   });
 
   const { list, backend } = useClipListState(listQuery, windowShown, bannerActions);
+  const selectedId = useStoreValue(list.selected);
   const detail = useClipDetailState(
-    { selectedId: list.selectedId, view, windowShown, refreshCount: listQuery.query.refreshCount },
+    { selectedId, view, windowShown, refreshCount: listQuery.query.refreshCount },
     showError,
   );
   const appInfo = useMemo(() => ({ version }), [version]);

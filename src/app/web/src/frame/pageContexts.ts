@@ -13,6 +13,7 @@ import type {
   SyncServerInfo,
 } from '../model/records';
 import type { ListQuery, ListQueryAction } from './listQuery';
+import { useStoreValue, type ValueStore } from './valueStore';
 
 export type ViewId = 'history' | 'settings' | 'about' | 'language';
 
@@ -65,7 +66,8 @@ export interface ClipListState {
   clips: ClipListItem[];
   /** The clips that pass the type filter, in list order. */
   shownClips: ClipListItem[];
-  selectedId: number | null;
+  /** The selected clip's id; its followers draw again on a change, the list's readers do not. */
+  selected: ValueStore<number | null>;
   selectClip: (id: number | null) => void;
   initialLoading: boolean;
   loadingMore: boolean;
@@ -137,6 +139,8 @@ export const useWindowState = () => useProvided(WindowContext, 'WindowContext');
 export const useSettings = () => useProvided(SettingsContext, 'SettingsContext');
 export const useListQuery = () => useProvided(ListQueryContext, 'ListQueryContext');
 export const useClipList = () => useProvided(ClipListContext, 'ClipListContext');
+/** The selected clip's id; the caller draws again on each new selection. */
+export const useSelectedId = () => useStoreValue(useClipList().selected);
 export const useClipDetail = () => useProvided(ClipDetailContext, 'ClipDetailContext');
 export const useBackendStatus = () => useProvided(BackendStatusContext, 'BackendStatusContext').status;
 export const useAppInfo = () => useProvided(AppInfoContext, 'AppInfoContext');

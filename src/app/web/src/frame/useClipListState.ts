@@ -1,10 +1,11 @@
 // Owns the History list: the clips and backend status of the last refresh, the shown clips of
 // the type filter, the selection that follows them, and the loading marks.
-import { useCallback, useDeferredValue, useMemo, useState } from 'react';
+import { useCallback, useDeferredValue, useLayoutEffect, useMemo, useState } from 'react';
 import type { BackendStatus, ClipListItem } from '../model/records';
 import { filterClips, hasMoreToLoad, keepSelection } from './clipList';
 import type { BackendStatusState, BannerActions, ClipListState, ListQueryState } from './pageContexts';
 import { useHistoryRefresh } from './useHistoryRefresh';
+import { createValueStore } from './valueStore';
 
 export function useClipListState(
   listQuery: ListQueryState,
@@ -16,18 +17,15 @@ export function useClipListState(
   const deferredSearch = useDeferredValue(query.searchText);
   const [clips, setClips] = useState<ClipListItem[]>([]);
   const [status, setStatus] = useState<BackendStatus | null>(null);
-  const [selectedId, setSelectedId] = useState<number | null>(null);
+  const [selected] = useState(() => createValueStore<number | null>(null));
   const [initialLoading, setInitialLoading] = useState(true);
   const [loadingMore, setLoadingMore] = useState(false);
 
   const shownClips = useMemo(() => filterClips(clips, query.typeFilter), [clips, query.typeFilter]);
 
   // Each new shown list keeps the selected clip while it is shown, else selects the first row.
-  const [selectionBasis, setSelectionBasis] = useState(shownClips);
-  if (selectionBasis !== shownClips) {
-    setSelectionBasis(shownClips);
-    setSelectedId(keepSelection(selectedId, shownClips));
-  }
+  // Before the new list is drawn; the selection's followers draw again at once.
+  useLayoutEffect(() => selected.set(keepSelection(selected.get(), shownClips)), [selected, shownClips]);
 
   const listed = useCallback(
     (reply: BackendStatus, listedClips: ClipListItem[]) => {
@@ -72,14 +70,14 @@ export function useClipListState(
     () => ({
       clips,
       shownClips,
-      selectedId,
-      selectClip: setSelectedId,
+      selected,
+      selectClip: selected.set,
       initialLoading,
       loadingMore,
       moreToLoad,
       loadMore,
     }),
-    [clips, shownClips, selectedId, initialLoading, loadingMore, moreToLoad, loadMore],
+    [clips, shownClips, selected, initialLoading, loadingMore, moreToLoad, loadMore],
   );
   const backend = useMemo(() => ({ status }), [status]);
   return { list, backend };

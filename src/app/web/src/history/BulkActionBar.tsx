@@ -4,7 +4,7 @@ import { useBannerActions, useTexts } from '../frame/pageContexts';
 import { TrashIcon } from './icons';
 import { bulkBarLabels, mergeIds } from './selectionRules';
 import type { BulkActions } from './useBulkActions';
-import type { SelectionMode } from './useSelectionMode';
+import { useChosenRows, type SelectionMode } from './useSelectionMode';
 
 interface BulkActionBarProps {
   selection: SelectionMode;
@@ -25,7 +25,7 @@ export function BulkActionBar({
 }: BulkActionBarProps) {
   const { texts } = useTexts();
   const { showError } = useBannerActions();
-  const { rows } = selection;
+  const rows = useChosenRows(selection);
   const labels = bulkBarLabels(rows, texts);
   const busy = bulk.running;
   const none = rows.rows.length === 0;

@@ -4,16 +4,18 @@ import { useEffect, useRef, useState } from 'react';
 import { useBannerActions, useTexts } from '../frame/pageContexts';
 import { Modal } from './Modal';
 import type { BulkActions } from './useBulkActions';
+import { useChosenRows, type SelectionMode } from './useSelectionMode';
 
 interface BulkUnlockDialogProps {
-  lockedIds: number[];
+  selection: SelectionMode;
   biometricEnabled: boolean;
   bulk: BulkActions;
   onClose: () => void;
 }
 
-export function BulkUnlockDialog({ lockedIds, biometricEnabled, bulk, onClose }: BulkUnlockDialogProps) {
+export function BulkUnlockDialog({ selection, biometricEnabled, bulk, onClose }: BulkUnlockDialogProps) {
   const { texts } = useTexts();
+  const lockedIds = useChosenRows(selection).locked.map((clip) => clip.id);
   const { showError } = useBannerActions();
   const [password, setPassword] = useState('');
   const started = useRef(false);

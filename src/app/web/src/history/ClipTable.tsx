@@ -12,9 +12,11 @@ import {
   type ReactNode,
   type RefObject,
 } from 'react';
+import { useStoreChange, useStorePart, type ValueStore } from '../frame/valueStore';
 import type { ClipListItem } from '../model/records';
 import { EyeIcon, EyeOffIcon } from './icons';
 import { formatSavedTime } from './savedTime';
+import type { ChosenStore } from './useSelectionMode';
 
 export interface RowHandlers {
   onSelect: (clip: ClipListItem) => void;
@@ -38,9 +40,9 @@ interface ClipTableProps {
   scroller: RefObject<HTMLDivElement | null>;
   children?: ReactNode;
   clips: ClipListItem[];
-  selectedId: number | null;
+  selected: ValueStore<number | null>;
   selectionMode: boolean;
-  chosen: ReadonlySet<number>;
+  chosen: ChosenStore;
   showOrigin: boolean;
   favoriteBusyId: number | null;
   lockBusyId: number | null;
@@ -53,11 +55,13 @@ export function typeBadge(contentType: string): string {
   return 'TXT';
 }
 
+// A row follows its own selected and chosen marks: a click draws again only the rows whose
+// marks it changes.
 interface RowProps {
   clip: ClipListItem;
-  selected: boolean;
+  selectedStore: ValueStore<number | null>;
   selectionMode: boolean;
-  chosen: boolean;
+  chosenStore: ChosenStore;
   showOrigin: boolean;
   favoriteBusy: boolean;
   lockBusy: boolean;
@@ -80,9 +84,9 @@ const CLIP_FIELDS: Array<keyof ClipListItem> = [
 // Every refresh brings new row objects; a row draws again only when one of its fields changed.
 function sameRow(before: RowProps, after: RowProps): boolean {
   return (
-    before.selected === after.selected &&
+    before.selectedStore === after.selectedStore &&
     before.selectionMode === after.selectionMode &&
-    before.chosen === after.chosen &&
+    before.chosenStore === after.chosenStore &&
     before.showOrigin === after.showOrigin &&
     before.favoriteBusy === after.favoriteBusy &&
     before.lockBusy === after.lockBusy &&
@@ -106,13 +110,15 @@ function CheckButton({ clip, chosen, handlers }: { clip: ClipListItem; chosen: b
         handlers.onCheck(clip);
       }}
     >
-      {chosen ? '✓' : ''}
+      {/* Always there and shown by the class: a toggle changes no layout. */}✓
     </button>
   );
 }
 
 const ClipRow = memo(function ClipRow(props: RowProps) {
-  const { clip, selected, selectionMode, chosen, showOrigin, favoriteBusy, lockBusy, handlers } = props;
+  const { clip, selectionMode, showOrigin, favoriteBusy, lockBusy, handlers } = props;
+  const selected = useStorePart(props.selectedStore, (id) => id === clip.id);
+  const chosen = useStorePart(props.chosenStore, (ids) => ids.has(clip.id));
   const classes = ['clip-row'];
   if (selected) classes.push('selected');
   if (chosen) classes.push('chosen');
@@ -242,7 +248,7 @@ function useViewport(scroller: RefObject<HTMLDivElement | null>) {
       resize?.disconnect();
     };
   }, [scroller]);
-  return { viewport, latestRef };
+  return { viewport, setViewport, latestRef };
 }
 
 function scrollTo(scroller: HTMLDivElement, top: number): void {
@@ -260,21 +266,25 @@ function scrollTopShowing(view: Viewport, index: number): number | null {
 }
 
 export function ClipTable(props: ClipTableProps) {
-  const { clips, scroller } = props;
-  const { viewport, latestRef } = useViewport(scroller);
-  const selectedIndex = clips.findIndex((clip) => clip.id === props.selectedId);
+  const { clips, scroller, selected } = props;
+  const { viewport, setViewport, latestRef } = useViewport(scroller);
 
-  // Only a new selection scrolls; a refresh of the list leaves the scroll position alone. The
-  // view measured last is used, so that no layout is forced in the middle of a frame.
-  const showSelectedRow = useEffectEvent(() => {
+  // Only a new selection scrolls; a refresh of the list leaves the scroll position alone. It
+  // scrolls in the call that selects, before the page changes, from the view measured last,
+  // and draws the rows of the new position with the selection, so that no layout is forced.
+  const showSelectedRow = (id: number | null) => {
     const element = scroller.current;
-    if (selectedIndex < 0 || !element) return;
-    const top = scrollTopShowing(latestRef.current, selectedIndex);
+    const index = clips.findIndex((clip) => clip.id === id);
+    if (index < 0 || !element) return;
+    const top = scrollTopShowing(latestRef.current, index);
     if (top === null) return;
     scrollTo(element, top);
     latestRef.current = { ...latestRef.current, top };
-  });
-  useLayoutEffect(() => showSelectedRow(), [props.selectedId]);
+    setViewport(latestRef.current);
+  };
+  useStoreChange(selected, showSelectedRow);
+  const showAtStart = useEffectEvent(() => showSelectedRow(selected.get()));
+  useLayoutEffect(() => showAtStart(), []);
 
   const first = Math.max(0, Math.floor(viewport.top / ROW_HEIGHT) - OVERSCAN_ROWS);
   const visibleRows = Math.ceil(viewport.height / ROW_HEIGHT) + 2 * OVERSCAN_ROWS;
@@ -303,9 +313,9 @@ export function ClipTable(props: ClipTableProps) {
             <ClipRow
               key={clip.id}
               clip={clip}
-              selected={clip.id === props.selectedId}
+              selectedStore={selected}
               selectionMode={props.selectionMode}
-              chosen={props.chosen.has(clip.id)}
+              chosenStore={props.chosen}
               showOrigin={props.showOrigin}
               favoriteBusy={props.favoriteBusyId === clip.id}
               lockBusy={props.lockBusyId === clip.id}

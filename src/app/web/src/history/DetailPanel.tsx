@@ -1,9 +1,10 @@
 // The panel beside the clip table: the loaded detail's actions (save, lock or unlock, star,
 // delete), its facts block and its preview (image, link, rich text or long text), or the
 // empty-state text while no detail is loaded.
-import { useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { useClipDetail, useClipList, useSettings, useTexts, useWindowState } from '../frame/pageContexts';
 import { StorageKey, readStored, writeStored } from '../frame/storage';
+import { useStoreChange } from '../frame/valueStore';
 import type { ClipDetail } from '../model/records';
 import { formatByteSize, longTextView, textBlocks } from './detailRules';
 import { EyeIcon, EyeOffIcon, TrashIcon } from './icons';
@@ -76,7 +77,7 @@ function Facts({ detail }: { detail: ClipDetail }) {
 export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnlock }: DetailPanelProps) {
   const { texts } = useTexts();
   const { detail } = useClipDetail();
-  const { clips, selectedId } = useClipList();
+  const { clips, selected } = useClipList();
   const { shown: windowShown } = useWindowState();
   const [factsShown, setFactsShown] = useState(() => readStored(StorageKey.previewMetaVisible) === 'true');
   const [expanded, setExpanded] = useState(false);
@@ -89,17 +90,17 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
     actions.clearRecognized();
     setViewerOpen(true);
   };
-  useResetOnChange(selectedId, () => {
+  // A new selection folds the text, closes the viewer and puts the preview area back at its
+  // top, in the call that selects, before the page is changed, so that no layout is forced.
+  useStoreChange(selected, () => {
     setExpanded(false);
     closeViewer();
+    const area = previewArea.current;
+    if (area && area.scrollTop !== 0) area.scrollTop = 0;
   });
   useResetOnChange(windowShown, (shown) => {
     if (!shown) closeViewer();
   });
-  // The preview area goes back to its top for each newly selected clip.
-  useLayoutEffect(() => {
-    if (previewArea.current) previewArea.current.scrollTop = 0;
-  }, [selectedId]);
 
   const richHtml = detail?.richTextHtml;
   const locked = detail?.isLocked ?? true;

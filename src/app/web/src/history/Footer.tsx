@@ -8,18 +8,19 @@ import {
   useTexts,
   useWindowState,
 } from '../frame/pageContexts';
+import { useStorePart } from '../frame/valueStore';
 import { languageOption } from '../i18n/languages';
 import { CopyIcon } from './icons';
 
 function useLeftText(): string {
   const { texts, language } = useTexts();
   const { view } = useWindowState();
-  const { shownClips, selectedId } = useClipList();
+  const { shownClips, selected } = useClipList();
+  const index = useStorePart(selected, (id) => shownClips.findIndex((clip) => clip.id === id));
   const backgroundModeEnabled = useSettings().saved.backgroundModeEnabled;
   const { version } = useAppInfo();
   switch (view) {
     case 'history': {
-      const index = shownClips.findIndex((clip) => clip.id === selectedId);
       return index < 0 ? 'No clip selected' : texts.selectedOf(index + 1, shownClips.length);
     }
     case 'settings':

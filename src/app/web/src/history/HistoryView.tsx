@@ -31,6 +31,7 @@ import { useDetailActions } from './useDetailActions';
 import { useHistoryActions } from './useHistoryActions';
 import { useResetOnChange } from './useResetOnChange';
 import { useSelectionMode } from './useSelectionMode';
+import { useStoreChange } from '../frame/valueStore';
 
 const filterOptions = (texts: TextTable) => [
   { value: 'all', label: texts.filterAll },
@@ -51,7 +52,7 @@ export function HistoryView() {
   const { texts } = useTexts();
   const { shown: windowShown } = useWindowState();
   const { query } = useListQuery();
-  const { shownClips, selectedId, selectClip, initialLoading } = useClipList();
+  const { shownClips, selected, selectClip, initialLoading } = useClipList();
   const status = useBackendStatus();
   const { errorText } = useBannerTexts();
   const { clearError } = useBannerActions();
@@ -72,10 +73,6 @@ export function HistoryView() {
   const selection = useSelectionMode(shownClips, selectClip);
   const selectionMode = selection.active;
   const { paste, toggleFavorite, lockClip } = actions;
-  const selectedRow = useMemo(
-    () => shownClips.find((clip) => clip.id === selectedId) ?? null,
-    [shownClips, selectedId],
-  );
   const { end: endSelection, rowClicked, startPress, stopPress, toggle: toggleChosen } = selection;
   const endSelectionMode = useCallback(() => {
     endSelection();
@@ -83,7 +80,7 @@ export function HistoryView() {
   }, [endSelection]);
 
   // Floating parts close when the selection changes or the window is hidden.
-  useResetOnChange(selectedId, () => {
+  useStoreChange(selected, () => {
     setPasteOptionsOpen(false);
     setDeleteTarget(null);
   });
@@ -101,7 +98,7 @@ export function HistoryView() {
       view: 'history',
       selectionMode,
       shownClips,
-      selectedId,
+      selectedId: selected.get(),
       compact: false,
       emojiKeyboardOpen: false,
       previewOverlayOpen: false,
@@ -186,7 +183,7 @@ export function HistoryView() {
   };
 
   const openBulkDelete = () => {
-    const ids = selection.rows.rows.map((clip) => clip.id);
+    const ids = selection.currentRows().rows.map((clip) => clip.id);
     if (ids.length === 0) return;
     const anchor = ids.length === 1 ? rowElement(ids[0]) : bulkDeleteButton.current;
     setDeleteTarget({
@@ -207,7 +204,7 @@ export function HistoryView() {
   };
 
   const openBulkUnlock = () => {
-    if (selection.rows.locked.length === 0 || bulk.running) return;
+    if (selection.currentRows().locked.length === 0 || bulk.running) return;
     clearError();
     setBulkUnlockOpen(true);
   };
@@ -224,7 +221,6 @@ export function HistoryView() {
         actions={actions}
         selectionMode={selectionMode}
         endSelectionMode={endSelectionMode}
-        selectedRow={selectedRow}
         pasteOptionsOpen={pasteOptionsOpen}
         setPasteOptionsOpen={setPasteOptionsOpen}
       />
@@ -268,7 +264,7 @@ export function HistoryView() {
           <ClipTable
             scroller={tableArea}
             clips={shownClips}
-            selectedId={selectedId}
+            selected={selected}
             selectionMode={selectionMode}
             chosen={selection.chosen}
             showOrigin={showOrigin}
@@ -306,7 +302,7 @@ export function HistoryView() {
       )}
       {bulkUnlockOpen && selectionMode && (
         <BulkUnlockDialog
-          lockedIds={selection.rows.locked.map((clip) => clip.id)}
+          selection={selection}
           biometricEnabled={windowsBiometricEnabled}
           bulk={bulk}
           onClose={() => setBulkUnlockOpen(false)}

@@ -1,8 +1,8 @@
 // The History toolbar: search with its clear and date buttons, Refresh History, Copy Selected,
 // Paste Selected and the "More paste options" popover.
 import { useEffect, useRef, useState } from 'react';
-import { useListQuery, useTexts, useWindowState } from '../frame/pageContexts';
-import type { ClipListItem } from '../model/records';
+import { useClipList, useListQuery, useTexts, useWindowState } from '../frame/pageContexts';
+import { useStorePart } from '../frame/valueStore';
 import { DateFilterDropdown } from './DateFilter';
 import { CalendarIcon, SearchIcon } from './icons';
 import type { HistoryActions } from './useHistoryActions';
@@ -12,14 +12,18 @@ interface ToolbarProps {
   actions: HistoryActions;
   selectionMode: boolean;
   endSelectionMode: () => void;
-  selectedRow: ClipListItem | null;
   pasteOptionsOpen: boolean;
   setPasteOptionsOpen: (open: boolean) => void;
 }
 
 export function Toolbar(props: ToolbarProps) {
-  const { actions, selectionMode, selectedRow, pasteOptionsOpen, setPasteOptionsOpen } = props;
+  const { actions, selectionMode, pasteOptionsOpen, setPasteOptionsOpen } = props;
   const { texts } = useTexts();
+  const { shownClips, selected } = useClipList();
+  // Selection mode disables every button that needs the row, so its clicks draw nothing here.
+  const selectedRow = useStorePart(selected, (id) =>
+    selectionMode ? null : (shownClips.find((clip) => clip.id === id) ?? null),
+  );
   const { query, dispatch } = useListQuery();
   const { shown: windowShown } = useWindowState();
   const { busy } = actions;

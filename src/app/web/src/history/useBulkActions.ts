@@ -17,7 +17,7 @@ export function useBulkActions() {
   const [running, setRunning] = useState(false);
   const { showError, showSuccess, clearError } = useBannerActions();
   const { requestListRefresh } = useListQuery();
-  const { selectedId, selectClip } = useClipList();
+  const { selected, selectClip } = useClipList();
   const { clearDetail } = useClipDetail();
   const keepWindowOpen = useSettings().saved.keepWindowOpenAfterPaste;
 
@@ -74,6 +74,7 @@ export function useBulkActions() {
 
   const remove = (ids: number[]) =>
     bulk(async () => {
+      const selectedId = selected.get();
       await allSettled(ids.map((id) => deleteClip(id)));
       if (selectedId !== null && ids.includes(selectedId)) {
         selectClip(null);

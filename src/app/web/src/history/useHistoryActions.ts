@@ -48,7 +48,7 @@ export function useHistoryActions(onPasted: () => void) {
   const { busy, run } = useBusyRunner(IDLE);
   const { showError, showSuccess, clearError } = useBannerActions();
   const { requestListRefresh, dispatch } = useListQuery();
-  const { selectedId, selectClip } = useClipList();
+  const { selected, selectClip } = useClipList();
   const { detail, clearDetail } = useClipDetail();
   const { saved, form, setForm, takeReply } = useSettings();
   const keepWindowOpen = saved.keepWindowOpenAfterPaste;
@@ -119,8 +119,9 @@ export function useHistoryActions(onPasted: () => void) {
 
   const deleteOne = (id: number) =>
     run({ deleting: true }, async () => {
+      const wasSelected = selected.get() === id;
       const reply = await deleteClip(id);
-      if (selectedId === id) {
+      if (wasSelected) {
         selectClip(null);
         clearDetail();
       }

@@ -1,8 +1,11 @@
 // Selection mode of the History view: the chosen set, the long press that starts the mode and
-// the row clicks that toggle rows while it is on. The chosen set follows the shown list.
-import { useCallback, useEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
+// the row clicks that toggle rows while it is on. The chosen set follows the shown list. It is
+// held in a store: a toggle draws again only the row it changes and those that follow the set
+// (the bulk bar), not the view.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent } from 'react';
+import { createValueStore, useStoreValue, type ValueStore } from '../frame/valueStore';
 import type { ClipListItem } from '../model/records';
-import { chosenRowsOf, keepShown, toggleChosen } from './selectionRules';
+import { chosenRowsOf, keepShown, toggleChosen, type ChosenRows } from './selectionRules';
 
 export const LONG_PRESS_MS = 520;
 
@@ -10,15 +13,12 @@ const NONE: ReadonlySet<number> = new Set();
 
 export function useSelectionMode(shownClips: ClipListItem[], selectClip: (id: number | null) => void) {
   const [active, setActive] = useState(false);
-  const [chosen, setChosen] = useState<ReadonlySet<number>>(NONE);
+  const [chosen] = useState(() => createValueStore(NONE));
   const timer = useRef<number | null>(null);
   const pressFired = useRef(false);
 
-  const [basis, setBasis] = useState(shownClips);
-  if (basis !== shownClips) {
-    setBasis(shownClips);
-    setChosen(keepShown(chosen, shownClips));
-  }
+  // Before the new list is drawn; the rows and the bar draw again at once.
+  useLayoutEffect(() => chosen.update((current) => keepShown(current, shownClips)), [chosen, shownClips]);
 
   const stopPress = useCallback(() => {
     if (timer.current !== null) window.clearTimeout(timer.current);
@@ -36,11 +36,11 @@ export function useSelectionMode(shownClips: ClipListItem[], selectClip: (id: nu
         timer.current = null;
         pressFired.current = true;
         setActive(true);
-        setChosen((current) => (current.has(clip.id) ? current : new Set([...current, clip.id])));
+        chosen.update((current) => (current.has(clip.id) ? current : new Set([...current, clip.id])));
         selectClip(clip.id);
       }, LONG_PRESS_MS);
     },
-    [stopPress, selectClip],
+    [stopPress, selectClip, chosen],
   );
 
   /** A row click: consumed by a long press that just fired, else a toggle in selection mode. */
@@ -51,30 +51,40 @@ export function useSelectionMode(shownClips: ClipListItem[], selectClip: (id: nu
         return;
       }
       selectClip(clip.id);
-      if (active) setChosen((current) => toggleChosen(current, clip.id));
+      if (active) chosen.update((current) => toggleChosen(current, clip.id));
     },
-    [active, selectClip],
+    [active, selectClip, chosen],
   );
 
   const toggle = useCallback(
     (clip: ClipListItem) => {
       selectClip(clip.id);
-      setChosen((current) => toggleChosen(current, clip.id));
+      chosen.update((current) => toggleChosen(current, clip.id));
     },
-    [selectClip],
+    [selectClip, chosen],
   );
 
-  const chooseAll = useCallback(() => setChosen(new Set(shownClips.map((clip) => clip.id))), [shownClips]);
+  const chooseAll = useCallback(() => chosen.set(new Set(shownClips.map((clip) => clip.id))), [shownClips, chosen]);
 
   const end = useCallback(() => {
     stopPress();
     setActive(false);
-    setChosen(NONE);
-  }, [stopPress]);
+    chosen.set(NONE);
+  }, [stopPress, chosen]);
 
-  const rows = useMemo(() => chosenRowsOf(shownClips, chosen), [shownClips, chosen]);
+  /** The chosen rows now, for an action; a view that shows them follows them with useChosenRows. */
+  const currentRows = useCallback(() => chosenRowsOf(shownClips, chosen.get()), [shownClips, chosen]);
 
-  return { active, chosen, rows, startPress, stopPress, rowClicked, toggle, chooseAll, end };
+  return { active, chosen, shownClips, currentRows, startPress, stopPress, rowClicked, toggle, chooseAll, end };
 }
 
 export type SelectionMode = ReturnType<typeof useSelectionMode>;
+
+/** The chosen rows in list order; the caller draws again whenever the chosen set changes. */
+export function useChosenRows(selection: SelectionMode): ChosenRows {
+  const chosenIds = useStoreValue(selection.chosen);
+  const { shownClips } = selection;
+  return useMemo(() => chosenRowsOf(shownClips, chosenIds), [shownClips, chosenIds]);
+}
+
+export type ChosenStore = ValueStore<ReadonlySet<number>>;
