@@ -33,7 +33,9 @@ export interface RowHandlers {
 
 /** Height of one row in CSS pixels; the style sheet gives rows the same height. */
 export const ROW_HEIGHT = 35;
-const OVERSCAN_ROWS = 12;
+const OVERSCAN_ROWS = 8;
+/** The drawn rows start at a multiple of this: scrolling a few rows changes no row. */
+const WINDOW_STEP_ROWS = 16;
 
 interface ClipTableProps {
   /** Attached to the table's own scroller, which also holds `children` under the table. */
@@ -286,8 +288,9 @@ export function ClipTable(props: ClipTableProps) {
   const showAtStart = useEffectEvent(() => showSelectedRow(selected.get()));
   useLayoutEffect(() => showAtStart(), []);
 
-  const first = Math.max(0, Math.floor(viewport.top / ROW_HEIGHT) - OVERSCAN_ROWS);
-  const visibleRows = Math.ceil(viewport.height / ROW_HEIGHT) + 2 * OVERSCAN_ROWS;
+  const wanted = Math.max(0, Math.floor(viewport.top / ROW_HEIGHT) - OVERSCAN_ROWS);
+  const first = wanted - (wanted % WINDOW_STEP_ROWS);
+  const visibleRows = Math.ceil(viewport.height / ROW_HEIGHT) + 2 * OVERSCAN_ROWS + WINDOW_STEP_ROWS;
   const last = Math.min(clips.length, first + visibleRows);
   const columns = props.showOrigin ? 5 : 4;
 
