@@ -82,7 +82,8 @@ Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
     {
         std::string sql = "SELECT COUNT(*) AS total FROM clips";
         if (pattern)
-            sql += " WHERE " + std::string(store::preview_search_condition(plans.count));
+            sql += " WHERE " + std::string(store::preview_search_condition(
+                                   plans.count, store::PreviewSearchUse::kCount));
         TAVRINEL_TRY(store::sqlite::Statement count, db.prepare(sql));
         if (pattern)
             TAVRINEL_CHECK(bind_search(count, *pattern, match, plans.count));
@@ -98,7 +99,9 @@ Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
     std::string sql(kColumns);
     // Rows of equal time keep the order of the list index, which holds them by id.
     if (pattern) {
-        sql += "WHERE " + std::string(store::preview_search_condition(plans.page)) +
+        sql += "WHERE " +
+               std::string(
+                   store::preview_search_condition(plans.page, store::PreviewSearchUse::kPage)) +
                " ORDER BY created_at DESC, id LIMIT ?3 OFFSET ?4";
     } else {
         sql += "ORDER BY created_at DESC LIMIT ?1 OFFSET ?2";
