@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_system_services.h"
 #include "store/clip_database.h"
+#include "store/clip_database_keeper.h"
 #include "store/clip_records.h"
 #include "support/eventually.h"
 #include "support/temp_folder.h"
@@ -82,6 +85,12 @@ class Server {
         db_path_ = folder_ / "tavrinel.db";
         ready_ = static_cast<bool>(store::init_clip_database(db_path_));
         fill_store(db_path_);
+        // The program keeps one idle connection open while it runs, so the phones' connections
+        // never close the log last.
+        auto keeper = store::ClipDatabaseKeeper::open(db_path_);
+        ready_ = ready_ && static_cast<bool>(keeper);
+        if (keeper)
+            keeper_.emplace(std::move(*keeper));
         SyncStartRequest request;
         request.state = state_;
         request.database_path = [this]() -> Result<std::filesystem::path> { return db_path_; };
@@ -129,6 +138,7 @@ class Server {
   private:
     test::TempFolder folder_;
     std::filesystem::path db_path_;
+    std::optional<store::ClipDatabaseKeeper> keeper_;
     platform::fake::CallLog log_;
     platform::fake::FakeClipboard clipboard_{log_};
     platform::fake::FakeRandom random_{log_};
@@ -218,6 +228,8 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::vector<double>> times(kPhones);
         std::atomic<bool> failed{false};
+        std::mutex failure_mutex;
+        std::string failure;
         std::vector<std::thread> threads;
         for (std::size_t p = 0; p < kPhones; ++p) {
             threads.emplace_back([&, p] {
@@ -226,15 +238,21 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
                     std::string reply = phones[p]->ask(
                         page_request(50 * ((p + i) % 20), i % 2 == 0 ? nullptr : "budget"));
                     times[p].push_back(ms_since(start));
-                    if (reply.find("clips_response") == std::string::npos)
-                        failed = true;
+                    if (reply.find("clips_response") == std::string::npos &&
+                        !failed.exchange(true)) {
+                        std::lock_guard<std::mutex> hold(failure_mutex);
+                        failure = reply.empty() ? "nothing within the client's 10 s"
+                                                : reply.substr(0, 200);
+                        failure +=
+                            " after " + std::to_string(static_cast<int>(times[p].back())) + " ms";
+                    }
                 }
             });
         }
         for (std::thread& thread : threads)
             thread.join();
         if (failed) {
-            state.SkipWithError("a phone got no page");
+            state.SkipWithError(("a phone got no page: " + failure).c_str());
             return;
         }
         for (const auto& phone_times : times)

@@ -356,6 +356,11 @@ Status init_clip_database(const std::filesystem::path& path) {
     // Lets a search list the distinct application names without reading the table.
     TAVRINEL_CHECK(connection.execute(
         "CREATE INDEX IF NOT EXISTS idx_clips_copied_from_app ON clips(copied_from_app)"));
+    // Holds the previews of unlocked rows apart from the big columns, so that counting the
+    // matches of a substring search reads a fifth of the table's pages.
+    TAVRINEL_CHECK(
+        connection.execute("CREATE INDEX IF NOT EXISTS idx_clips_unlocked_preview ON "
+                           "clips(text_preview) WHERE is_locked = 0"));
     TAVRINEL_CHECK(bring_in_step(connection, kWordIndex, words_kept));
     TAVRINEL_CHECK(bring_in_step(connection, kTrigramIndex, trigrams_kept));
     TAVRINEL_CHECK(backfill_content_hashes(connection));

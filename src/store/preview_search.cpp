@@ -15,16 +15,20 @@ namespace {
 // The superset holds for any subset of the trigrams; a long pattern needs no more than these.
 constexpr std::size_t kMaxTrigrams = 64;
 
-// Counting by candidates reads each hit by id (two to three times the cost of a row in a scan,
-// measured; the higher figure keeps large counts on the scan); a page by candidates also sorts
-// them (about eight rows of a walk in list order).
-constexpr double kCandidateCountCost = 3.0;
+// Counting by candidates reads each hit by id: four to five times the cost of an entry of the
+// index of unlocked previews (measured; the higher figure keeps large counts on the scan). A page
+// by candidates also sorts them (about eight rows of a walk in list order).
+constexpr double kCandidateCountCost = 5.0;
 constexpr double kCandidatePageCost = 8.0;
 
-constexpr std::string_view kScanCondition = "text_preview LIKE ?1 AND is_locked = 0";
+// The count tests each preview in the index of unlocked previews and never reads the table.
+// Elsewhere "+is_locked" keeps that index out, so the page walks the list order and candidates
+// are read by id.
+constexpr std::string_view kScanCountCondition = "is_locked = 0 AND text_preview LIKE ?1";
+constexpr std::string_view kScanPageCondition = "text_preview LIKE ?1 AND +is_locked = 0";
 constexpr std::string_view kCandidateCondition =
     "id IN (SELECT rowid FROM clips_trigram WHERE clips_trigram MATCH ?2) AND text_preview "
-    "LIKE ?1 AND is_locked = 0";
+    "LIKE ?1 AND +is_locked = 0";
 
 void append_quoted(std::string& match, std::string_view term) {
     if (!match.empty())
@@ -108,8 +112,10 @@ Result<PreviewSearchPlans> choose_preview_search_plans(sqlite::Connection& conne
     return plans;
 }
 
-std::string_view preview_search_condition(PreviewSearchPlan plan) {
-    return plan == PreviewSearchPlan::kCandidates ? kCandidateCondition : kScanCondition;
+std::string_view preview_search_condition(PreviewSearchPlan plan, PreviewSearchUse use) {
+    if (plan == PreviewSearchPlan::kCandidates)
+        return kCandidateCondition;
+    return use == PreviewSearchUse::kCount ? kScanCountCondition : kScanPageCondition;
 }
 
 }  // namespace tavrinel::store

@@ -19,7 +19,8 @@ namespace tavrinel::store {
 std::optional<std::string> preview_trigram_match(std::string_view pattern);
 
 enum class PreviewSearchPlan {
-    // Tests every row (the count) or walks the list order until the page is full (the page).
+    // Tests every unlocked preview in their index (the count) or walks the list order until
+    // the page is full (the page).
     kScan,
     // Reads only the trigram hits by id and tests them: for patterns that few rows hold.
     kCandidates,
@@ -37,8 +38,10 @@ Result<PreviewSearchPlans> choose_preview_search_plans(sqlite::Connection& conne
                                                        const std::optional<std::string>& match,
                                                        std::int64_t rows_needed);
 
-// The condition (without WHERE) over `clips` for the plan; ?1 is the LIKE pattern and ?2 the
-// MATCH text (bound only for kCandidates). Both forms select the same rows.
-std::string_view preview_search_condition(PreviewSearchPlan plan);
+enum class PreviewSearchUse { kCount, kPage };
+
+// The condition (without WHERE) over `clips` for the plan and its use; ?1 is the LIKE pattern
+// and ?2 the MATCH text (bound only for kCandidates). Every form selects the same rows.
+std::string_view preview_search_condition(PreviewSearchPlan plan, PreviewSearchUse use);
 
 }  // namespace tavrinel::store

@@ -27,6 +27,14 @@ Result<std::vector<std::uint8_t>> read_raw_data(const store::sqlite::Statement& 
     return row.read_blob("raw_data");
 }
 
+// A list or a detail reads each page about once, so the default page cache of 2 MiB would only
+// be allocated and freed again by every request; a small one keeps the B-tree's inner pages.
+Result<store::sqlite::Connection> open_reader(const std::filesystem::path& db_path) {
+    TAVRINEL_TRY(store::sqlite::Connection db, store::open_clip_database(db_path));
+    TAVRINEL_CHECK(db.execute("PRAGMA cache_size = -256"));
+    return db;
+}
+
 Result<SyncClipSummary> map_sync_clip_row(const store::sqlite::Statement& row) {
     SyncClipSummary clip;
     TAVRINEL_TRY(clip.id, row.read_int64("id"));
@@ -59,7 +67,7 @@ Status bind_search(store::sqlite::Statement& statement, const std::string& patte
 
 Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
                                   const RequestClips& request) {
-    TAVRINEL_TRY(store::sqlite::Connection db, store::open_clip_database(db_path));
+    TAVRINEL_TRY(store::sqlite::Connection db, open_reader(db_path));
     std::int64_t limit =
         static_cast<std::int64_t>(std::clamp<std::uint64_t>(request.limit, 1, 100));
     std::int64_t offset = static_cast<std::int64_t>(
@@ -82,7 +90,8 @@ Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
     {
         std::string sql = "SELECT COUNT(*) AS total FROM clips";
         if (pattern)
-            sql += " WHERE " + std::string(store::preview_search_condition(plans.count));
+            sql += " WHERE " + std::string(store::preview_search_condition(
+                                   plans.count, store::PreviewSearchUse::kCount));
         TAVRINEL_TRY(store::sqlite::Statement count, db.prepare(sql));
         if (pattern)
             TAVRINEL_CHECK(bind_search(count, *pattern, match, plans.count));
@@ -98,7 +107,9 @@ Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
     std::string sql(kColumns);
     // Rows of equal time keep the order of the list index, which holds them by id.
     if (pattern) {
-        sql += "WHERE " + std::string(store::preview_search_condition(plans.page)) +
+        sql += "WHERE " +
+               std::string(
+                   store::preview_search_condition(plans.page, store::PreviewSearchUse::kPage)) +
                " ORDER BY created_at DESC, id LIMIT ?3 OFFSET ?4";
     } else {
         sql += "ORDER BY created_at DESC LIMIT ?1 OFFSET ?2";
@@ -168,7 +179,7 @@ Result<ClipsResponse> query_sync_clips(const std::filesystem::path& db_path,
 Result<DetailResponse> load_sync_clip_detail(const std::filesystem::path& db_path,
                                              std::int64_t id) {
     auto failed = [](const std::string& error) { return fail("Failed to load clip: " + error); };
-    Result<store::sqlite::Connection> db = store::open_clip_database(db_path);
+    Result<store::sqlite::Connection> db = open_reader(db_path);
     if (!db)
         return failed(db.error());
     Result<std::optional<SyncDetailRow>> found = read_sync_clip_detail_row(*db, id);

@@ -143,7 +143,7 @@ TEST_F(FreshDatabase, HasTheFullSchema) {
                            "tbl_name = 'clips' AND sql IS NOT NULL ORDER BY name"),
               (std::vector<std::string>{"idx_clips_content_hash", "idx_clips_copied_from_app",
                                         "idx_clips_created_at", "idx_clips_favorite_created_at",
-                                        "idx_clips_source_id"}));
+                                        "idx_clips_source_id", "idx_clips_unlocked_preview"}));
     EXPECT_EQ(query_column(db_,
                            "SELECT name FROM sqlite_master WHERE type = 'trigger' "
                            "ORDER BY name"),
@@ -229,6 +229,22 @@ TEST_F(FreshDatabase, StartUpRepairsAnIndexOutOfStepWithItsRows) {
                       query_column(db_, "SELECT id FROM clips ORDER BY id"));
         }
     }
+}
+
+// The index of unlocked previews is made with every row in it when a file lacks it (an
+// upgraded file, or one whose index was dropped), and SQLite keeps it with each write.
+TEST_F(FreshDatabase, StartUpRestoresTheIndexOfPreviewsWithEveryRow) {
+    insert_text_row("first words", "2024-01-01 00:00:00");
+    run_sql(db_, "DROP INDEX idx_clips_unlocked_preview");
+    insert_text_row("second words", "2024-01-02 00:00:00");
+    run_sql(db_, "UPDATE clips SET is_locked = 1 WHERE id = 1");
+    ASSERT_TRUE(init_clip_database(db_).ok());
+    insert_text_row("third words", "2024-01-03 00:00:00");
+    EXPECT_EQ(query_one(db_, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(query_column(db_,
+                           "SELECT text_preview FROM clips INDEXED BY idx_clips_unlocked_preview "
+                           "WHERE is_locked = 0 ORDER BY text_preview"),
+              (std::vector<std::string>{"second words", "third words"}));
 }
 
 TEST_F(FreshDatabase, StartUpKeepsAnIndexInStep) {

@@ -245,5 +245,42 @@ TEST_F(SyncClipSearch, GivesTheRowsOrderAndTotalOfThePlainLike) {
                          {kCandidates, kCandidates}}));
 }
 
+// The count of a scan reads the index of unlocked previews, never the table; a page walks the
+// list order and candidates are read by id, as they did before that index existed.
+TEST_F(SyncClipSearch, CountsOverThePreviewIndexAndPagesInListOrder) {
+    using enum store::PreviewSearchPlan;
+    using enum store::PreviewSearchUse;
+    struct Case {
+        store::PreviewSearchPlan plan;
+        store::PreviewSearchUse use;
+        std::string uses;  // in the plan
+    };
+    const Case cases[] = {
+        {kScan, kCount, "SCAN clips USING INDEX idx_clips_unlocked_preview"},
+        {kScan, kPage, "SCAN clips USING INDEX idx_clips_created_at"},
+        {kCandidates, kCount, "INTEGER PRIMARY KEY"},
+        {kCandidates, kPage, "INTEGER PRIMARY KEY"},
+    };
+    auto connection = store::open_clip_database(db_);
+    ASSERT_TRUE(connection);
+    for (const Case& c : cases) {
+        const std::string condition(store::preview_search_condition(c.plan, c.use));
+        SCOPED_TRACE(condition);
+        const std::string sql = c.use == kCount
+                                    ? "SELECT COUNT(*) FROM clips WHERE " + condition
+                                    : "SELECT id, raw_data FROM clips WHERE " + condition +
+                                          " ORDER BY created_at DESC, id LIMIT 50 OFFSET 0";
+        auto plan = connection->prepare("EXPLAIN QUERY PLAN " + sql);
+        ASSERT_TRUE(plan);
+        std::string details;
+        while (*plan->step())
+            details += *plan->read_text("detail") + "\n";
+        EXPECT_NE(details.find(c.uses), std::string::npos) << details;
+        if (c.use == kPage || c.plan == kCandidates) {
+            EXPECT_EQ(details.find("idx_clips_unlocked_preview"), std::string::npos) << details;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrinel::sync_server
