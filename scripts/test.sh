@@ -5,8 +5,10 @@
 #   tidy        clang-tidy over src/ with the main build's compile_commands.json
 #   asan        ASan+UBSan build of the tests that need no display (build-asan/ beside build/), and ctest
 #   tsan        TSan build of the same tests (build-tsan/), and ctest
-# A failed build stops at once; any other failed stage is reported and fails the script at the
-# end. Extra arguments go to the main ctest run.
+# After the main build, tidy, asan and tsan run one after another at a lower CPU priority while
+# the main tests run: those mostly wait on browsers and X servers, and keep the CPU first. Their
+# output follows the main tests'. A failed main build stops at once; any other failed stage is
+# reported and fails the script at the end. Extra arguments go to the main ctest run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVRINEL_BUILD_DIR:-$root/build}"
@@ -15,10 +17,10 @@ jobs="$(nproc)"
 display_labels='x11|e2e|web|fuzz'
 
 started=$SECONDS
-failed_stages=()
-summary=()
-ctest_passed=0
-ctest_failed=0
+# Stage outcomes and ctest counts, kept in files: the background stages write them too.
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+touch "$results/summary" "$results/failed" "$results/counts"
 
 stage() {
     echo
@@ -29,14 +31,14 @@ finish_stage() {  # NAME STATUS STAGE_START
     local outcome=passed
     if [ "$2" -ne 0 ]; then
         outcome=FAILED
-        failed_stages+=("$1")
+        echo "$1" >>"$results/failed"
     fi
-    summary+=("$(printf '%-11s %-6s %4d s' "$1" "$outcome" $((SECONDS - $3)))")
+    printf '%-11s %-6s %4d s\n' "$1" "$outcome" $((SECONDS - $3)) >>"$results/summary"
     echo "==== [$1] $outcome ===="
 }
 
 # Runs ctest in build folder $1 with the remaining arguments (under the command in the array
-# ctest_runner, when set), showing its output, and adds its closing count to the totals.
+# ctest_runner, when set), showing its output, and records its closing count.
 ctest_runner=()
 run_ctest() {
     local dir="$1" log
@@ -52,8 +54,7 @@ run_ctest() {
         local failed total
         failed="$(sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/' <<<"$line")"
         total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
-        ctest_failed=$((ctest_failed + failed))
-        ctest_passed=$((ctest_passed + total - failed))
+        echo "$((total - failed)) $failed" >>"$results/counts"
     elif [ "$status" -eq 0 ]; then
         status=1  # ctest ran no test
     fi
@@ -61,6 +62,8 @@ run_ctest() {
 }
 
 # Configures a sanitizer build folder, builds the tests that need no display and runs them.
+# -O1 and line tables only: a third faster to build than the main flags, and enough for the
+# sanitizers' reports.
 sanitizer_stage() {  # NAME FOLDER SANITIZERS [RUNNER...]
     local name="$1" dir="$2" sanitizers="$3"
     shift 3
@@ -69,6 +72,8 @@ sanitizer_stage() {  # NAME FOLDER SANITIZERS [RUNNER...]
     stage "$name" "$sanitizers build of the tests that need no display, in ${dir#"$root"/}"
     {
         cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
             -DTAVRINEL_SANITIZE="$sanitizers" -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF \
             >/dev/null &&
             cmake --build "$dir" -j "$jobs" --target tavrinel_headless_tests &&
@@ -78,13 +83,49 @@ sanitizer_stage() {  # NAME FOLDER SANITIZERS [RUNNER...]
     finish_stage "$name" "$status" "$t0"
 }
 
+tidy_stage() {
+    local t0=$SECONDS status=0
+    stage tidy "clang-tidy over src/ (.clang-tidy), $jobs at a time"
+    local tidy_log
+    tidy_log="$(mktemp)"
+    run-clang-tidy -p "$build" -j "$jobs" -quiet "$root/src/" >"$tidy_log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        grep -v -E '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|Error while processing)' \
+            "$tidy_log" || true
+    else
+        echo "$(grep -c '"file"' "$build/compile_commands.json") compile commands; no finding in src/"
+    fi
+    rm -f "$tidy_log"
+    finish_stage tidy "$status" "$t0"
+}
+
+format_stage() {
+    local t0=$SECONDS status=0
+    stage format "clang-format --dry-run --Werror over src/ tests/ bench/ fuzz/"
+    local cxx_files
+    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t cxx_files < <(cd "$root" && git ls-files --cached --others --exclude-standard -- \
+            'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+            'fuzz/*.cpp' 'fuzz/*.h')
+    else
+        mapfile -t cxx_files < <(cd "$root" && find src tests bench fuzz -name node_modules -prune -o \
+            \( -name '*.cpp' -o -name '*.h' \) -type f -print)
+    fi
+    (cd "$root" && clang-format --dry-run --Werror "${cxx_files[@]}") || status=$?
+    [ "$status" -eq 0 ] && echo "${#cxx_files[@]} files are formatted (fix others with clang-format -i)"
+    finish_stage format "$status" "$t0"
+}
+
 stage setup "installing missing packages"
 bash "$root/scripts/install-deps.sh"
 
 t0=$SECONDS
 stage "main tests" "full build in ${build#"$root"/} (warnings are errors), then ctest"
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRINEL_WERROR=ON
+    # Line tables only: backtraces keep their lines, and the build takes a third less time.
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRINEL_WERROR=ON \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 else
     cmake "$build" -DTAVRINEL_WERROR=ON >/dev/null
 fi
@@ -93,49 +134,40 @@ TAVRINEL_BUILD_DIR="$build" bash "$root/scripts/build.sh" || {
     echo "The main build failed; no further stage runs."
     exit 1
 }
+
+background_log="$results/background.log"
+# Job control for this one job gives it a process group of its own, so that a script that ends
+# early (a failure, Ctrl+C) ends it with everything it started.
+set -m
+(
+    renice -n 10 -p "$BASHPID" >/dev/null || true
+    tidy_stage
+    sanitizer_stage asan "$build-asan" address,undefined
+    # TSan maps its shadow memory at fixed addresses: without address randomisation it never
+    # collides with a randomised mapping.
+    sanitizer_stage tsan "$build-tsan" thread setarch "$(uname -m)" -R
+) </dev/null >"$background_log" 2>&1 &
+background=$!
+set +m
+trap 'kill -TERM -- "-$background" 2>/dev/null || true; rm -rf "$results"' EXIT
+
 status=0
 run_ctest "$build" "$@" || status=$?
 finish_stage "main tests" "$status" "$t0"
 
-t0=$SECONDS
-stage format "clang-format --dry-run --Werror over src/ tests/ bench/ fuzz/"
-status=0
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    mapfile -t cxx_files < <(cd "$root" && git ls-files --cached --others --exclude-standard -- \
-        'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
-        'fuzz/*.cpp' 'fuzz/*.h')
-else
-    mapfile -t cxx_files < <(cd "$root" && find src tests bench fuzz -name node_modules -prune -o \
-        \( -name '*.cpp' -o -name '*.h' \) -type f -print)
-fi
-(cd "$root" && clang-format --dry-run --Werror "${cxx_files[@]}") || status=$?
-[ "$status" -eq 0 ] && echo "${#cxx_files[@]} files are formatted (fix others with clang-format -i)"
-finish_stage format "$status" "$t0"
+format_stage
 
-t0=$SECONDS
-stage tidy "clang-tidy over src/ (.clang-tidy), $jobs at a time"
-status=0
-tidy_log="$(mktemp)"
-run-clang-tidy -p "$build" -j "$jobs" -quiet "$root/src/" >"$tidy_log" 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-    grep -v -E '^(clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|Error while processing)' \
-        "$tidy_log" || true
-else
-    echo "$(grep -c '"file"' "$build/compile_commands.json") compile commands; no finding in src/"
-fi
-rm -f "$tidy_log"
-finish_stage tidy "$status" "$t0"
-
-sanitizer_stage asan "$build-asan" address,undefined
-# TSan maps its shadow memory at fixed addresses: without address randomisation it never
-# collides with a randomised mapping.
-sanitizer_stage tsan "$build-tsan" thread setarch "$(uname -m)" -R
+echo
+echo "==== waiting for tidy, asan and tsan, which ran beside the main tests ===="
+wait "$background" || true
+cat "$background_log"
 
 echo
 echo "==== summary ($((SECONDS - started)) s) ===="
-printf '%s\n' "${summary[@]}"
-if [ ${#failed_stages[@]} -ne 0 ]; then
-    echo "Failed stages: ${failed_stages[*]}"
+cat "$results/summary"
+if [ -s "$results/failed" ]; then
+    echo "Failed stages: $(tr '\n' ' ' <"$results/failed")"
 fi
-echo "ctest: $ctest_passed passed, $ctest_failed failed"
-[ ${#failed_stages[@]} -eq 0 ]
+awk '{ passed += $1; failed += $2 } END { printf "ctest: %d passed, %d failed\n", passed, failed }' \
+    "$results/counts"
+[ ! -s "$results/failed" ]

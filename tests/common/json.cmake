@@ -21,7 +21,7 @@ if(TAVRINEL_AFL_CXX AND TAVRINEL_AFL_FUZZ)
   add_test(NAME common_json_reader_fuzz
     COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${_json_fuzz_build}/json_reader_fuzz
             ${PROJECT_SOURCE_DIR}/fuzz/corpus 60)
-  set_tests_properties(common_json_reader_fuzz PROPERTIES LABELS fuzz TIMEOUT 300)
+  set_tests_properties(common_json_reader_fuzz PROPERTIES LABELS fuzz TIMEOUT 300 COST 60)
 else()
   message(STATUS "afl-fuzz or an AFL++ compiler is missing: the JSON reader fuzz test is not built")
 endif()

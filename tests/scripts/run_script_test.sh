@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The set-up commands with stand-ins for the tools they call: installing installs only what is
 # missing; the run command builds only the program before starting it; the test command builds
-# everything with warnings as errors, runs ctest, checks format and tidy, then builds and runs
-# the sanitizer builds beside the main one.
+# everything with warnings as errors, then runs ctest and the format check while tidy and the
+# sanitizer builds run beside them.
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"
@@ -61,13 +61,25 @@ rm "$work/not-installed"
 bash "$root/scripts/test.sh" -R some_test >/dev/null
 jobs="$(nproc)"
 sanitizer_calls() {  # FOLDER SANITIZERS
-  printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests' \
+  printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests' \
     "$root" "$1" "$2" "$1" "$jobs"
 }
-expect_calls "test.sh builds every target with warnings as errors, then runs every stage" \
-  "$(printf 'cmake %s -DTAVRINEL_WERROR=ON\ncmake --build %s\nctest --output-on-failure -j %s -R some_test\nclang-format\nrun-clang-tidy -p %s -j %s -quiet %s/src/\n%s\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz\n%s\nsetarch %s -R\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz' \
-    "$work/build" "$work/build" "$jobs" "$work/build" "$jobs" "$root" \
+# Tidy and the sanitizer stages run beside the main tests, so only the order within each of the
+# two sequences is fixed; both start after the main build.
+all_calls="$(cat "$calls")"
+background_calls='run-clang-tidy|build-asan|build-tsan|setarch|-LE '
+main_build="$(printf 'cmake %s -DTAVRINEL_WERROR=ON\ncmake --build %s' "$work/build" "$work/build")"
+head -n 2 "$calls" > "$calls.first"
+grep -v -E "$background_calls" <<<"$all_calls" > "$calls"
+expect_calls "test.sh builds every target with warnings as errors, runs ctest, then checks the format" \
+  "$(printf '%s\nctest --output-on-failure -j %s -R some_test\nclang-format' "$main_build" "$jobs")"
+grep -E "$background_calls" <<<"$all_calls" > "$calls"
+expect_calls "test.sh runs tidy, then the ASan and TSan builds and their tests, beside the main tests" \
+  "$(printf 'run-clang-tidy -p %s -j %s -quiet %s/src/\n%s\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz\n%s\nsetarch %s -R\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz' \
+    "$work/build" "$jobs" "$root" \
     "$(sanitizer_calls "$work/build-asan" address,undefined)" "$jobs" \
     "$(sanitizer_calls "$work/build-tsan" thread)" "$(uname -m)" "$jobs")"
+mv "$calls.first" "$calls"
+expect_calls "test.sh starts the other stages only after the main build" "$main_build"
 
 exit "$failures"

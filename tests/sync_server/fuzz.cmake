@@ -9,5 +9,5 @@ if(TARGET common_json_reader_fuzz_harness)
   add_test(NAME sync_message_fuzz
     COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_fuzz.sh ${BINARY_DIR}/sync_message_fuzz
             ${PROJECT_SOURCE_DIR}/fuzz/sync_message_corpus 60)
-  set_tests_properties(sync_ws_frame_fuzz sync_message_fuzz PROPERTIES LABELS fuzz TIMEOUT 300)
+  set_tests_properties(sync_ws_frame_fuzz sync_message_fuzz PROPERTIES LABELS fuzz TIMEOUT 300 COST 60)
 endif()
