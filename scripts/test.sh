@@ -5,14 +5,16 @@
 #   tidy        clang-tidy over src/ with the main build's compile_commands.json
 #   asan        ASan+UBSan build of the tests that need no display (build-asan/ beside build/), and ctest
 #   tsan        TSan build of the same tests (build-tsan/), and ctest
-# After the main build, tidy, asan and tsan run one after another at a lower CPU priority while
-# the main tests run: those mostly wait on browsers and X servers, and keep the CPU first. Their
+# After the main build, tidy, asan and tsan run side by side at a lower CPU priority while the
+# main tests run: those often wait on browsers and X servers, and keep the CPU first. Their
 # output follows the main tests'. A failed main build stops at once; any other failed stage is
 # reported and fails the script at the end. Extra arguments go to the main ctest run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVRINEL_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
+# The two sanitizer builds run at the same time, and their compilers need the most memory.
+sanitizer_jobs=$(((jobs + 1) / 2))
 # Tests that need a display, a browser or a long time; the sanitizer stages leave them out.
 display_labels='x11|e2e|web|fuzz'
 
@@ -76,7 +78,7 @@ sanitizer_stage() {  # NAME FOLDER SANITIZERS [RUNNER...]
             -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
             -DTAVRINEL_SANITIZE="$sanitizers" -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF \
             >/dev/null &&
-            cmake --build "$dir" -j "$jobs" --target tavrinel_headless_tests &&
+            cmake --build "$dir" -j "$sanitizer_jobs" --target tavrinel_headless_tests &&
             run_ctest "$dir" -LE "$display_labels"
     } || status=$?
     ctest_runner=()
@@ -135,21 +137,28 @@ TAVRINEL_BUILD_DIR="$build" bash "$root/scripts/build.sh" || {
     exit 1
 }
 
-background_log="$results/background.log"
-# Job control for this one job gives it a process group of its own, so that a script that ends
-# early (a failure, Ctrl+C) ends it with everything it started.
+# Each background stage is a job with a process group of its own (job control is on while they
+# start), so that a script that ends early (a failure, Ctrl+C) ends them with all they started.
+background_stages=()
+background_pids=()
+start_background_stage() {  # NAME FUNCTION [ARGUMENTS...]
+    local name="$1"
+    shift
+    (
+        renice -n 10 -p "$BASHPID" >/dev/null || true
+        "$@"
+    ) </dev/null >"$results/$name.log" 2>&1 &
+    background_stages+=("$name")
+    background_pids+=("$!")
+}
 set -m
-(
-    renice -n 10 -p "$BASHPID" >/dev/null || true
-    tidy_stage
-    sanitizer_stage asan "$build-asan" address,undefined
-    # TSan maps its shadow memory at fixed addresses: without address randomisation it never
-    # collides with a randomised mapping.
-    sanitizer_stage tsan "$build-tsan" thread setarch "$(uname -m)" -R
-) </dev/null >"$background_log" 2>&1 &
-background=$!
+start_background_stage tidy tidy_stage
+start_background_stage asan sanitizer_stage asan "$build-asan" address,undefined
+# TSan maps its shadow memory at fixed addresses: without address randomisation it never
+# collides with a randomised mapping.
+start_background_stage tsan sanitizer_stage tsan "$build-tsan" thread setarch "$(uname -m)" -R
 set +m
-trap 'kill -TERM -- "-$background" 2>/dev/null || true; rm -rf "$results"' EXIT
+trap 'for pid in "${background_pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done; rm -rf "$results"' EXIT
 
 status=0
 run_ctest "$build" "$@" || status=$?
@@ -158,9 +167,11 @@ finish_stage "main tests" "$status" "$t0"
 format_stage
 
 echo
-echo "==== waiting for tidy, asan and tsan, which ran beside the main tests ===="
-wait "$background" || true
-cat "$background_log"
+echo "==== waiting for ${background_stages[*]}, which ran beside the main tests ===="
+for i in "${!background_pids[@]}"; do
+    wait "${background_pids[$i]}" || true
+    cat "$results/${background_stages[$i]}.log"
+done
 
 echo
 echo "==== summary ($((SECONDS - started)) s) ===="

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The set-up commands with stand-ins for the tools they call: installing installs only what is
 # missing; the run command builds only the program before starting it; the test command builds
-# everything with warnings as errors, then runs ctest and the format check while tidy and the
+# everything with warnings as errors, then runs ctest and the format check while tidy and the two
 # sanitizer builds run beside them.
 set -euo pipefail
 root="$1"
@@ -16,9 +16,10 @@ stand_in() {
   chmod +x "$work/bin/$1"
 }
 stand_in cmake "echo \"cmake \$*\" >> '$calls'"
-stand_in ctest "echo \"ctest \$*\" >> '$calls'; echo '100% tests passed, 0 tests failed out of 1'"
+stand_in ctest "echo \"ctest \$* (in \${PWD##*/})\" >> '$calls'; echo '100% tests passed, 0 tests failed out of 1'"
 stand_in clang-format "echo clang-format >> '$calls'"
-stand_in run-clang-tidy "echo \"run-clang-tidy \$*\" >> '$calls'"
+# Finds something when the file tidy-finds is there.
+stand_in run-clang-tidy "echo \"run-clang-tidy \$*\" >> '$calls'; [ ! -e '$work/tidy-finds' ]"
 stand_in setarch "echo \"setarch \$1 \$2\" >> '$calls'; shift 2; \"\$@\""
 stand_in npm "echo \"npm \$*\" >> '$calls'"
 # Every package asked about is installed, but those named in the file not-installed.
@@ -60,26 +61,48 @@ rm "$work/not-installed"
 
 bash "$root/scripts/test.sh" -R some_test >/dev/null
 jobs="$(nproc)"
-sanitizer_calls() {  # FOLDER SANITIZERS
-  printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests' \
-    "$root" "$1" "$2" "$1" "$jobs"
+sanitizer_calls() {  # FOLDER SANITIZERS [RUNNER]
+  local folder="$work/$1"
+  printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests\n%sctest --output-on-failure -j %s -LE x11|e2e|web|fuzz (in %s)' \
+    "$root" "$folder" "$2" "$folder" "$(((jobs + 1) / 2))" "${3:+$3$'\n'}" "$jobs" "$1"
 }
-# Tidy and the sanitizer stages run beside the main tests, so only the order within each of the
-# two sequences is fixed; both start after the main build.
+# Tidy and the two sanitizer stages run beside the main tests and beside each other, so only the
+# order within each sequence is fixed; all start after the main build.
 all_calls="$(cat "$calls")"
-background_calls='run-clang-tidy|build-asan|build-tsan|setarch|-LE '
+calls_of() {  # PATTERN: the calls that match, in their order
+  grep -E "$1" <<<"$all_calls" > "$calls" || true
+}
 main_build="$(printf 'cmake %s -DTAVRINEL_WERROR=ON\ncmake --build %s' "$work/build" "$work/build")"
-head -n 2 "$calls" > "$calls.first"
-grep -v -E "$background_calls" <<<"$all_calls" > "$calls"
-expect_calls "test.sh builds every target with warnings as errors, runs ctest, then checks the format" \
-  "$(printf '%s\nctest --output-on-failure -j %s -R some_test\nclang-format' "$main_build" "$jobs")"
-grep -E "$background_calls" <<<"$all_calls" > "$calls"
-expect_calls "test.sh runs tidy, then the ASan and TSan builds and their tests, beside the main tests" \
-  "$(printf 'run-clang-tidy -p %s -j %s -quiet %s/src/\n%s\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz\n%s\nsetarch %s -R\nctest --output-on-failure -j %s -LE x11|e2e|web|fuzz' \
-    "$work/build" "$jobs" "$root" \
-    "$(sanitizer_calls "$work/build-asan" address,undefined)" "$jobs" \
-    "$(sanitizer_calls "$work/build-tsan" thread)" "$(uname -m)" "$jobs")"
-mv "$calls.first" "$calls"
+main_calls='^(cmake [^ ]+/build |cmake --build [^ ]+/build$|ctest .*\(in build\)|clang-format)'
+other_calls='run-clang-tidy|build-asan|build-tsan|setarch'
+
+head -n 2 <<<"$all_calls" > "$calls"
 expect_calls "test.sh starts the other stages only after the main build" "$main_build"
+calls_of "$main_calls"
+expect_calls "test.sh builds every target with warnings as errors, runs ctest, then checks the format" \
+  "$(printf '%s\nctest --output-on-failure -j %s -R some_test (in build)\nclang-format' "$main_build" "$jobs")"
+calls_of 'run-clang-tidy'
+expect_calls "test.sh runs clang-tidy over src/" \
+  "$(printf 'run-clang-tidy -p %s -j %s -quiet %s/src/' "$work/build" "$jobs" "$root")"
+calls_of 'build-asan'
+expect_calls "test.sh builds and runs the tests that need no display with ASan and UBSan" \
+  "$(sanitizer_calls build-asan address,undefined)"
+calls_of 'build-tsan|setarch'
+expect_calls "test.sh builds and runs them with TSan, without address randomisation" \
+  "$(sanitizer_calls build-tsan thread "setarch $(uname -m) -R")"
+grep -v -E "^npm |$main_calls|$other_calls" <<<"$all_calls" > "$calls" || true
+expect_calls "test.sh makes no other call" ""
+
+touch "$work/tidy-finds"
+if output="$(bash "$root/scripts/test.sh" 2>&1)"; then
+  printf 'FAIL test.sh passed although a stage beside the main tests failed\n'
+  failures=$((failures + 1))
+elif ! grep -q '^Failed stages: tidy $' <<<"$output"; then
+  printf 'FAIL test.sh did not name the failed stage:\n%s\n' "$(tail -n 8 <<<"$output")"
+  failures=$((failures + 1))
+else
+  printf 'ok   test.sh fails, naming the stage, when a stage beside the main tests fails\n'
+fi
+rm "$work/tidy-finds"
 
 exit "$failures"
