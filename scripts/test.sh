@@ -13,8 +13,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVRINEL_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
-# The two sanitizer builds run at the same time, and their compilers need the most memory.
-sanitizer_jobs=$(((jobs + 1) / 2))
 # Tests that need a display, a browser or a long time; the sanitizer stages leave them out.
 display_labels='x11|e2e|web|fuzz'
 
@@ -78,7 +76,7 @@ sanitizer_stage() {  # NAME FOLDER SANITIZERS [RUNNER...]
             -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
             -DTAVRINEL_SANITIZE="$sanitizers" -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF \
             >/dev/null &&
-            cmake --build "$dir" -j "$sanitizer_jobs" --target tavrinel_headless_tests &&
+            cmake --build "$dir" -j "$jobs" --target tavrinel_headless_tests &&
             run_ctest "$dir" -LE "$display_labels"
     } || status=$?
     ctest_runner=()

@@ -64,7 +64,7 @@ jobs="$(nproc)"
 sanitizer_calls() {  # FOLDER SANITIZERS [RUNNER]
   local folder="$work/$1"
   printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests\n%sctest --output-on-failure -j %s -LE x11|e2e|web|fuzz (in %s)' \
-    "$root" "$folder" "$2" "$folder" "$(((jobs + 1) / 2))" "${3:+$3$'\n'}" "$jobs" "$1"
+    "$root" "$folder" "$2" "$folder" "$jobs" "${3:+$3$'\n'}" "$jobs" "$1"
 }
 # Tidy and the two sanitizer stages run beside the main tests and beside each other, so only the
 # order within each sequence is fixed; all start after the main build.
