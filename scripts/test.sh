@@ -5,9 +5,8 @@
 #   tidy        clang-tidy over src/ with the main build's compile_commands.json
 #   asan        ASan+UBSan build of the tests that need no display (build-asan/ beside build/), and ctest
 #   tsan        TSan build of the same tests (build-tsan/), and ctest
-# After the main build, tidy, asan and tsan run side by side at a lower CPU priority while the
-# main tests run: those often wait on browsers and X servers, and keep the CPU first. Their
-# output follows the main tests'. A failed main build stops at once; any other failed stage is
+# After the main build, tidy, asan and tsan run side by side, at a lower CPU priority, while the
+# main tests run; the main tests keep the CPU first. Their output follows the main tests'. A failed main build stops at once; any other failed stage is
 # reported and fails the script at the end. Extra arguments go to the main ctest run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
