@@ -13,6 +13,7 @@ import {
   useTexts,
   useWindowState,
 } from '../frame/pageContexts';
+import { useStoreChange } from '../frame/valueStore';
 import type { TextTable } from '../i18n/textKeys';
 import type { ClipListItem } from '../model/records';
 import { BulkActionBar } from './BulkActionBar';
@@ -31,7 +32,6 @@ import { useDetailActions } from './useDetailActions';
 import { useHistoryActions } from './useHistoryActions';
 import { useResetOnChange } from './useResetOnChange';
 import { useSelectionMode } from './useSelectionMode';
-import { useStoreChange } from '../frame/valueStore';
 
 const filterOptions = (texts: TextTable) => [
   { value: 'all', label: texts.filterAll },
