@@ -5,9 +5,10 @@
 #   tidy        clang-tidy over src/ with the main build's compile_commands.json
 #   asan        ASan+UBSan build of the tests that need no display (build-asan/ beside build/), and ctest
 #   tsan        TSan build of the same tests (build-tsan/), and ctest
-# After the main build, tidy, asan and tsan run side by side, at a lower CPU priority, while the
-# main tests run; the main tests keep the CPU first. Their output follows the main tests'. A failed main build stops at once; any other failed stage is
-# reported and fails the script at the end. Extra arguments go to the main ctest run.
+# asan and tsan start with the main build, tidy after it; the three run side by side at a lower
+# CPU priority, so the main build and tests keep the CPU first. Their output follows the main
+# tests'. A failed main build stops at once; any other failed stage is reported and fails the
+# script at the end. Extra arguments go to the main ctest run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAVRINEL_BUILD_DIR:-$root/build}"
@@ -61,21 +62,21 @@ run_ctest() {
 }
 
 # Configures a sanitizer build folder, builds the tests that need no display and runs them.
-# -O1 and line tables only: a third faster to build than the main flags, and enough for the
-# sanitizers' reports.
-sanitizer_stage() {  # NAME FOLDER SANITIZERS [RUNNER...]
-    local name="$1" dir="$2" sanitizers="$3"
-    shift 3
+# A unity build with line tables only builds in about 40 % less time, and the reports keep
+# their lines. The main build checks each file on its own. Half the jobs each: the two builds
+# start beside the main build.
+sanitizer_stage() {  # NAME FOLDER SANITIZERS OPTIMISATION [RUNNER...]
+    local name="$1" dir="$2" sanitizers="$3" flags="$4 -g1 -DNDEBUG"
+    shift 4
     ctest_runner=("$@")
     local t0=$SECONDS status=0
     stage "$name" "$sanitizers build of the tests that need no display, in ${dir#"$root"/}"
     {
-        cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+        cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
             -DTAVRINEL_SANITIZE="$sanitizers" -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF \
             >/dev/null &&
-            cmake --build "$dir" -j "$jobs" --target tavrinel_headless_tests &&
+            cmake --build "$dir" -j "$(((jobs + 1) / 2))" --target tavrinel_headless_tests &&
             run_ctest "$dir" -LE "$display_labels"
     } || status=$?
     ctest_runner=()
@@ -118,6 +119,31 @@ format_stage() {
 stage setup "installing missing packages"
 bash "$root/scripts/install-deps.sh"
 
+# Each background stage is a job with a process group of its own (job control is on while they
+# start), so that a script that ends early (a failure, Ctrl+C) ends them with all they started.
+background_stages=()
+background_pids=()
+start_background_stage() {  # NAME FUNCTION [ARGUMENTS...]
+    local name="$1"
+    shift
+    set -m
+    (
+        renice -n 10 -p "$BASHPID" >/dev/null || true
+        "$@"
+    ) </dev/null >"$results/$name.log" 2>&1 &
+    set +m
+    background_stages+=("$name")
+    background_pids+=("$!")
+}
+trap 'for pid in ${background_pids[@]+"${background_pids[@]}"}; do kill -TERM -- "-$pid" 2>/dev/null || true; done; rm -rf "$results"' EXIT
+
+# ASan at -O0: it builds in a sixth less time, and its tests stay short. TSan at -O1: it
+# builds no slower than at -O0, and its tests run twice as fast.
+start_background_stage asan sanitizer_stage asan "$build-asan" address,undefined -O0
+# TSan maps its shadow memory at fixed addresses: without address randomisation it never
+# collides with a randomised mapping.
+start_background_stage tsan sanitizer_stage tsan "$build-tsan" thread -O1 setarch "$(uname -m)" -R
+
 t0=$SECONDS
 stage "main tests" "full build in ${build#"$root"/} (warnings are errors), then ctest"
 if [ ! -f "$build/build.ninja" ]; then
@@ -133,29 +159,8 @@ TAVRINEL_BUILD_DIR="$build" bash "$root/scripts/build.sh" || {
     echo "The main build failed; no further stage runs."
     exit 1
 }
-
-# Each background stage is a job with a process group of its own (job control is on while they
-# start), so that a script that ends early (a failure, Ctrl+C) ends them with all they started.
-background_stages=()
-background_pids=()
-start_background_stage() {  # NAME FUNCTION [ARGUMENTS...]
-    local name="$1"
-    shift
-    (
-        renice -n 10 -p "$BASHPID" >/dev/null || true
-        "$@"
-    ) </dev/null >"$results/$name.log" 2>&1 &
-    background_stages+=("$name")
-    background_pids+=("$!")
-}
-set -m
+# Tidy reads the main build's compile commands and generated headers.
 start_background_stage tidy tidy_stage
-start_background_stage asan sanitizer_stage asan "$build-asan" address,undefined
-# TSan maps its shadow memory at fixed addresses: without address randomisation it never
-# collides with a randomised mapping.
-start_background_stage tsan sanitizer_stage tsan "$build-tsan" thread setarch "$(uname -m)" -R
-set +m
-trap 'for pid in "${background_pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done; rm -rf "$results"' EXIT
 
 status=0
 run_ctest "$build" "$@" || status=$?
