@@ -1,5 +1,5 @@
-// Page-test harness: serves the built page on 127.0.0.1, starts Debian's Chromium with a fresh
-// profile, and replaces the bridge with a scripted fake backend that logs every call.
+// Page-test harness: serves the built page on 127.0.0.1, starts Debian's headless Chromium shell
+// with a fresh profile, and replaces the bridge with a scripted fake backend that logs every call.
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { readFile, mkdir } from 'node:fs/promises';
@@ -215,7 +215,11 @@ export function backendReplies({ clips = [], totalClips = clips.length, settings
  */
 export async function startBrowser() {
   const server = await startStaticServer();
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium-headless-shell',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
   const origin = `http://127.0.0.1:${server.address().port}`;
 
   /** A page in a new context; closing the page closes its context. */

@@ -46,7 +46,11 @@ export async function startBench({ routes = {} } = {}) {
     response.end(await readFile(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium-headless-shell',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
   return {
     pageUrl: `http://127.0.0.1:${server.address().port}/index.html`,
     /**
