@@ -19,8 +19,12 @@ display_labels='x11|e2e|web|fuzz'
 started=$SECONDS
 # Stage outcomes and ctest counts, kept in files: the background stages write them too.
 results="$(mktemp -d)"
-trap 'rm -rf "$results"' EXIT
 touch "$results/summary" "$results/failed" "$results/counts"
+# Each background stage is a job with a process group of its own (job control is on while it
+# starts), so that a script that ends early (a failure, Ctrl+C) ends them with all they started.
+background_stages=()
+background_pids=()
+trap 'for pid in ${background_pids[@]+"${background_pids[@]}"}; do kill -TERM -- "-$pid" 2>/dev/null || true; done; rm -rf "$results"' EXIT
 
 stage() {
     echo
@@ -119,10 +123,6 @@ format_stage() {
 stage setup "installing missing packages"
 bash "$root/scripts/install-deps.sh"
 
-# Each background stage is a job with a process group of its own (job control is on while they
-# start), so that a script that ends early (a failure, Ctrl+C) ends them with all they started.
-background_stages=()
-background_pids=()
 start_background_stage() {  # NAME FUNCTION [ARGUMENTS...]
     local name="$1"
     shift
@@ -135,7 +135,6 @@ start_background_stage() {  # NAME FUNCTION [ARGUMENTS...]
     background_stages+=("$name")
     background_pids+=("$!")
 }
-trap 'for pid in ${background_pids[@]+"${background_pids[@]}"}; do kill -TERM -- "-$pid" 2>/dev/null || true; done; rm -rf "$results"' EXIT
 
 # ASan at -O0: it builds in a sixth less time, and its tests stay short. TSan at -O1: it
 # builds no slower than at -O0, and its tests run twice as fast.
