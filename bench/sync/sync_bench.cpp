@@ -1,6 +1,7 @@
 // Phone queries over a real loopback connection on a history of 100,000 clips: the round trip
 // of a "request_clips" page of 50 with and without a search (a word in most clips, a number in
-// a few), the size of the database, and the slowest reply while 32 paired phones page at once.
+// a few), the size of the database, and the slowest reply while 32 paired phones page at once,
+// without a search, with the number or with a word.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -206,8 +208,9 @@ BENCHMARK_CAPTURE(BM_RequestClipsPage, search, "invoice")->Unit(benchmark::kMill
 // A clip number: a handful of rows hold it.
 BENCHMARK_CAPTURE(BM_RequestClipsPage, search_rare, "#4242")->Unit(benchmark::kMillisecond);
 
-// 32 phones, each paging 20 times with and without a search; reports the slowest reply.
-void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
+// 32 phones, each paging 20 times, every second page with `search` when one is given; reports
+// the slowest reply.
+void BM_ThirtyTwoPhonesPaging(benchmark::State& state, const char* search) {
     constexpr std::size_t kPhones = 32;
     constexpr std::size_t kPagesEach = 20;
     Server& server = shared_server();
@@ -225,6 +228,7 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
         return;
     }
     std::vector<double> all;
+    const std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         std::vector<std::vector<double>> times(kPhones);
         std::atomic<bool> failed{false};
@@ -236,7 +240,7 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
                 for (std::size_t i = 0; i < kPagesEach; ++i) {
                     Clock::time_point start = Clock::now();
                     std::string reply = phones[p]->ask(
-                        page_request(50 * ((p + i) % 20), i % 2 == 0 ? nullptr : "budget"));
+                        page_request(50 * ((p + i) % 20), i % 2 == 0 ? nullptr : search));
                     times[p].push_back(ms_since(start));
                     if (reply.find("clips_response") == std::string::npos &&
                         !failed.exchange(true)) {
@@ -260,8 +264,22 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state) {
     }
     state.counters["max_reply_ms"] = *std::max_element(all.begin(), all.end());
     state.counters["median_reply_ms"] = median_ms(all);
+    // CPU time of the whole process (server and phones) per round of 640 pages.
+    state.counters["cpu_ms_per_round"] = 1000.0 * static_cast<double>(std::clock() - cpu_start) /
+                                         CLOCKS_PER_SEC / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ThirtyTwoPhonesPaging)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, no_search, nullptr)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, search_rare, "#4242")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, search, "budget")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tavrinel::sync_server

@@ -25,6 +25,17 @@ std::string_view storage_class_name(int type) {
     }
 }
 
+// Memory statistics take one process-wide mutex on every allocation, which connections on
+// several threads then queue on; the program reads none of them. Has to come before the
+// library's first use.
+void configure_library_once() {
+    static const int initialised = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize();
+    }();
+    (void)initialised;
+}
+
 }  // namespace
 
 // Node-based, so the kept statements never move while leased.
@@ -50,6 +61,7 @@ Result<Connection> Connection::open(const std::filesystem::path& path, int flags
     }
     if (!is_valid_utf8(native))
         return fail("The database path is not valid UTF-8");
+    configure_library_once();
     sqlite3* db = nullptr;
     const int code = sqlite3_open_v2(native.c_str(), &db, flags, nullptr);
     if (code != SQLITE_OK) {
