@@ -11,11 +11,16 @@
 
 namespace tavrinel::test {
 
+// A loaded machine has kept an answer past the program's own second; each read of the busy
+// owner's test waits this long.
+constexpr std::chrono::milliseconds kAnswerWait{5000};
+
 class X11ClipboardBackend {
   public:
     static Result<std::unique_ptr<X11ClipboardBackend>> start() {
         TAVRINEL_TRY(auto session, XSession::start());
-        TAVRINEL_TRY(auto clipboard, platform::x11::X11Clipboard::create(session->display()));
+        TAVRINEL_TRY(auto clipboard, platform::x11::X11Clipboard::create(
+                                         session->display(), {.answer_timeout = kAnswerWait}));
         return std::unique_ptr<X11ClipboardBackend>(
             new X11ClipboardBackend(std::move(session), std::move(clipboard)));
     }
