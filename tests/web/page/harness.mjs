@@ -1,5 +1,6 @@
 // Page-test harness: serves the built page on 127.0.0.1, starts Debian's headless Chromium shell
 // with a fresh profile, and replaces the bridge with a scripted fake backend that logs every call.
+// The page benchmarks use its server, its Chromium launch, the default settings and replies.
 import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { readFile, mkdir } from 'node:fs/promises';
@@ -41,11 +42,19 @@ const CONTENT_TYPES = {
   '.svg': 'image/svg+xml',
 };
 
-/** Serves dist/ like the asset protocol: an unknown path is answered with the HTML shell. */
-async function startStaticServer() {
+/**
+ * Serves dist/ like the asset protocol: an unknown path is answered with the HTML shell.
+ * `routes` maps a path to a fixed reply (`{ type, body }`) served before dist/ is looked at.
+ */
+export async function startStaticServer({ routes = {} } = {}) {
   if (!existsSync(path.join(distDir, 'index.html'))) throw new Error(`The page is not built: ${distDir}`);
   const server = createServer(async (request, response) => {
     const urlPath = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    if (Object.hasOwn(routes, urlPath)) {
+      response.writeHead(200, { 'content-type': routes[urlPath].type });
+      response.end(routes[urlPath].body);
+      return;
+    }
     const candidate = path.normalize(path.join(distDir, urlPath));
     const inside = candidate.startsWith(distDir + path.sep);
     const file =
@@ -61,6 +70,11 @@ async function startStaticServer() {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return server;
+}
+
+/** Debian's headless Chromium shell; Playwright gives it a fresh profile folder. */
+export function launchChromium() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium-headless-shell', headless: true, args: CHROMIUM_FLAGS });
 }
 
 /** Installed in the page before its scripts: the fake bridge and the backend it answers for. */
@@ -155,6 +169,7 @@ export function clip(id, fields = {}) {
   };
 }
 
+/** The settings the fake backend replies with, unless a test or a bench changes some. */
 export const DEFAULT_SETTINGS = {
   backgroundModeEnabled: true,
   shortcut: 'Alt+Shift+V',
@@ -176,6 +191,7 @@ export const DEFAULT_SETTINGS = {
   clipFilter: 'all',
 };
 
+/** The fake backend's replies for a store of `clips` (`totalClips` in all), `settings` over the defaults. */
 export function backendReplies({ clips = [], totalClips = clips.length, settings = {} } = {}) {
   return {
     get_backend_status: {
@@ -215,11 +231,7 @@ export function backendReplies({ clips = [], totalClips = clips.length, settings
  */
 export async function startBrowser() {
   const server = await startStaticServer();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium-headless-shell',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
+  const browser = await launchChromium();
   const origin = `http://127.0.0.1:${server.address().port}`;
 
   /** A page in a new context; closing the page closes its context. */

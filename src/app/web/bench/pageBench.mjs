@@ -1,56 +1,16 @@
-// What the page benchmarks share: a server for the built page (from TAVRINEL_WEB_DIST_DIR, by
-// default the default build folder's copy), Chromium, the record of long tasks, a fake bridge
-// with the backend's default replies, the renderer main thread's CPU clock and median().
-import { createRequire } from 'node:module';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { existsSync, statSync } from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const distDir = path.resolve(process.env.TAVRINEL_WEB_DIST_DIR ?? path.join(webDir, '../../../build/src/app/web/dist'));
-const { chromium } = createRequire(path.join(webDir, 'package.json'))('playwright-core');
-
-const CONTENT_TYPES = { '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
-
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
+// What the page benchmarks share: the page-test harness's server for the built page (from
+// TAVRINEL_WEB_DIST_DIR, by default the default build folder's copy), its Chromium and its fake
+// backend's default replies; here the record of long tasks, a fake bridge that answers each call
+// in a later task, the renderer main thread's CPU clock and median().
+import { backendReplies, launchChromium, startStaticServer } from '../../../../tests/web/page/harness.mjs';
 
 /**
  * Starts the page's server and Chromium; `close` stops both. `routes` maps a path to a fixed
  * reply (`{ type, body }`); any other path that is not a file of dist/ gets index.html.
  */
 export async function startBench({ routes = {} } = {}) {
-  const server = createServer(async (request, response) => {
-    const urlPath = new URL(request.url, 'http://x').pathname;
-    if (Object.hasOwn(routes, urlPath)) {
-      response.writeHead(200, { 'content-type': routes[urlPath].type });
-      response.end(routes[urlPath].body);
-      return;
-    }
-    const candidate = path.normalize(path.join(distDir, urlPath));
-    const file =
-      candidate.startsWith(distDir + path.sep) && existsSync(candidate) && statSync(candidate).isFile()
-        ? candidate
-        : path.join(distDir, 'index.html');
-    response.writeHead(200, { 'content-type': CONTENT_TYPES[path.extname(file)] ?? 'text/html' });
-    response.end(await readFile(file));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium-headless-shell',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
+  const server = await startStaticServer({ routes });
+  const browser = await launchChromium();
   return {
     pageUrl: `http://127.0.0.1:${server.address().port}/index.html`,
     /**
@@ -64,7 +24,7 @@ export async function startBench({ routes = {} } = {}) {
       const page = await context.newPage();
       const cdp = await context.newCDPSession(page);
       await page.addInitScript(observeLongTasks);
-      await page.addInitScript(installFakeBridge, defaultReplies(totalClips, settings));
+      await page.addInitScript(installFakeBridge, backendReplies({ totalClips, settings }));
       await page.addInitScript(install, totalClips);
       return { context, page, cdp };
     },
@@ -72,56 +32,6 @@ export async function startBench({ routes = {} } = {}) {
       await browser.close();
       server.close();
     },
-  };
-}
-
-/** The settings the fake backend replies with, unless a bench changes some. */
-const DEFAULT_SETTINGS = {
-  backgroundModeEnabled: true,
-  shortcut: 'Alt+Shift+V',
-  darkModeEnabled: false,
-  themePreset: 'win-slate',
-  launchOnStartupEnabled: true,
-  sensitiveClipsEnabled: false,
-  autoLockSensitiveClips: true,
-  hasMasterPassword: false,
-  windowsBiometricEnabled: false,
-  clipExpiryEnabled: false,
-  clipExpiryDays: 7,
-  clipStorageLimit: 200,
-  compactModeEnabled: false,
-  keepWindowOpenAfterPaste: false,
-  textInsertionMode: 'clipboardPaste',
-  appOriginTrackingEnabled: true,
-  language: 'en',
-  clipFilter: 'all',
-};
-
-/** The fixed replies of the fake backend for a store of `totalClips` clips. */
-function defaultReplies(totalClips, settings) {
-  return {
-    get_backend_status: {
-      databasePath: '/tmp/tavrinel.db',
-      totalClips,
-      listenerMode: '',
-      pollIntervalMs: 450,
-      historyStatus: '',
-      importedHistoryItems: 0,
-    },
-    get_desktop_settings: { ...DEFAULT_SETTINGS, ...settings },
-    check_biometric_availability: { available: false, reason: '' },
-    get_sync_server_info: {
-      running: false,
-      address: '',
-      port: 9876,
-      qrSvg: '',
-      connectedClients: 0,
-      pairingUri: '',
-      pendingApprovals: [],
-    },
-    preview_desktop_theme: null,
-    'builtin:app.version': '0.1.21',
-    'builtin:window.is_visible': true,
   };
 }
 
