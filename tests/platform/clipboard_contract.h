@@ -8,6 +8,8 @@
 //   Status copy_elsewhere(const ClipboardContent& content);
 //   // Another program takes the clipboard and answers no request; returns once counted.
 //   Status occupy_elsewhere();
+// A count does not say whose change it was, so a test waits for its own change to be counted
+// before another program's: a late count of its own would end that wait too soon.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -147,8 +149,10 @@ TYPED_TEST_P(ClipboardContract, EachWriteReplacesTheWholeContent) {
 }
 
 TYPED_TEST_P(ClipboardContract, ClearEmptiesTheClipboardWhoeverFilledIt) {
-    ASSERT_TRUE(this->clipboard().write_text_and_html("ours", "<b>ours</b>").ok());
     std::uint32_t before = this->clipboard().sequence_number();
+    ASSERT_TRUE(this->clipboard().write_text_and_html("ours", "<b>ours</b>").ok());
+    ASSERT_TRUE(this->counter_moved_from(before));
+    before = this->clipboard().sequence_number();
     ASSERT_TRUE(this->clipboard().clear().ok());
     EXPECT_TRUE(this->counter_moved_from(before));
     this->expect_content({});
@@ -183,7 +187,9 @@ TYPED_TEST_P(ClipboardContract, AnotherProgramsCopyReadsInEachFormat) {
 }
 
 TYPED_TEST_P(ClipboardContract, AnotherProgramsCopyReplacesOurWrite) {
+    const std::uint32_t before = this->clipboard().sequence_number();
     ASSERT_TRUE(this->clipboard().write_text_and_html("ours", "<b>ours</b>").ok());
+    ASSERT_TRUE(this->counter_moved_from(before));
     ASSERT_TRUE(this->backend_->copy_elsewhere({.text = "theirs"}).ok());
     this->expect_content({.text = "theirs"});
 }
