@@ -105,6 +105,9 @@ class ClipLockUnlockTest(unittest.TestCase):
 
     def set_master_password(self):
         self.click_tab("Settings")
+        wait_until(lambda: any(field.is_displayed() for field in
+                               self.driver.find_elements(By.ID, "master-password-input")),
+                   "the Settings view")
         self.driver.find_element(By.ID, "master-password-input").send_keys(PASSWORD)
         self.driver.find_element(By.ID, "confirm-master-password-input").send_keys(PASSWORD)
         self.driver.find_element(By.CSS_SELECTOR, ".settings-actions .primary-button").click()

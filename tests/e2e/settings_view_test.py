@@ -129,7 +129,8 @@ class SettingsViewTest(unittest.TestCase):
 
     def open_settings(self):
         self.driver.find_element(By.XPATH, "//button[@role='tab' and text()='Settings']").click()
-        wait_until(lambda: self.driver.find_element(By.CSS_SELECTOR, ".settings-view").is_displayed(),
+        wait_until(lambda: any(view.is_displayed() for view in
+                               self.driver.find_elements(By.CSS_SELECTOR, ".settings-view")),
                    "the Settings view")
 
     def success_banner(self, text):
@@ -183,8 +184,10 @@ class SettingsViewTest(unittest.TestCase):
 
         self.restart()
         self.assertEqual(self.driver.execute_script(THEME), ["dark", "ember"])
-        self.assertEqual(self.driver.execute_script(
-            "return document.getElementById('clip-storage-limit').value;"), "50")
+        # The hidden Settings view is rendered when the page is idle; opening it renders it now.
+        self.open_settings()
+        self.assertEqual(self.driver.find_element(By.ID, "clip-storage-limit").get_attribute("value"),
+                         "50")
         self.assertEqual(self.driver.execute_script(
             "return localStorage.getItem('tavrinel.themePreset');"), "ember")
 
