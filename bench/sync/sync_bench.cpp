@@ -268,18 +268,12 @@ void BM_ThirtyTwoPhonesPaging(benchmark::State& state, const char* search) {
     state.counters["cpu_ms_per_round"] = 1000.0 * static_cast<double>(std::clock() - cpu_start) /
                                          CLOCKS_PER_SEC / static_cast<double>(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, no_search, nullptr)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, search_rare, "#4242")
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, search, "budget")
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+void three_rounds_in_real_time(benchmark::internal::Benchmark* bench) {
+    bench->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, no_search, nullptr)->Apply(three_rounds_in_real_time);
+BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, search_rare, "#4242")->Apply(three_rounds_in_real_time);
+BENCHMARK_CAPTURE(BM_ThirtyTwoPhonesPaging, search, "budget")->Apply(three_rounds_in_real_time);
 
 }  // namespace
 }  // namespace tavrinel::sync_server
