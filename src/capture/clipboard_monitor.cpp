@@ -1,5 +1,5 @@
-// The monitor's poll: sequence check, the clipboard read under the clipboard lock, then
-// suppression, repeat detection and the save under the suppressed-hash lock, then retention.
+// The monitor's poll: sequence check, the clipboard read (dropped when a write of ours overlapped
+// it), then suppression, repeat detection and the save under the suppressed-hash lock, retention.
 #include "capture/clipboard_monitor.h"
 
 #include <algorithm>
@@ -60,23 +60,31 @@ ClipboardMonitor::Poll ClipboardMonitor::poll_once() {
         return poll;
     }
 
-    ClipboardReadOutcome outcome;
-    {
-        auto held = context_.clipboard_lock->lock();
-        if (!held.ok()) {
-            poll.lock_poisoned = true;
-            return poll;
-        }
-        AppOrigin origin;
-        auto settings = context_.settings();
-        if (!settings.ok() || settings->app_origin_tracking_enabled) {
-            origin = foreground_app_origin(*context_.source_app);
-        }
-        outcome = read_clipboard(*context_.clipboard);
-        if (outcome.clip) {
-            outcome.clip->copied_from_app = std::move(origin.name);
-            outcome.clip->copied_from_app_icon = std::move(origin.icon_data_url);
-        }
+    // The read waits on the clipboard's owner, another program, so it runs without the
+    // clipboard lock; the lock is taken only to count our writes before and after it.
+    const std::optional<std::uint64_t> writes_before = writes_so_far();
+    if (!writes_before) {
+        poll.lock_poisoned = true;
+        return poll;
+    }
+    AppOrigin origin;
+    auto settings = context_.settings();
+    if (!settings.ok() || settings->app_origin_tracking_enabled) {
+        origin = foreground_app_origin(*context_.source_app);
+    }
+    ClipboardReadOutcome outcome = read_clipboard(*context_.clipboard);
+    const std::optional<std::uint64_t> writes_after = writes_so_far();
+    if (!writes_after) {
+        poll.lock_poisoned = true;
+        return poll;
+    }
+    if (*writes_after != *writes_before) {
+        // A write of ours overlapped the read, whose content may be part ours: read again.
+        outcome = ClipboardReadOutcome{ClipboardReadOutcome::Kind::Occupied, std::nullopt, {}};
+    }
+    if (outcome.clip) {
+        outcome.clip->copied_from_app = std::move(origin.name);
+        outcome.clip->copied_from_app_icon = std::move(origin.icon_data_url);
     }
 
     switch (outcome.kind) {
@@ -96,6 +104,13 @@ ClipboardMonitor::Poll ClipboardMonitor::poll_once() {
     first_pass_ = false;
     apply_retention_when_due();
     return poll;
+}
+
+std::optional<std::uint64_t> ClipboardMonitor::writes_so_far() const {
+    auto held = context_.clipboard_lock->lock();
+    if (!held.ok())
+        return std::nullopt;
+    return **held;
 }
 
 void ClipboardMonitor::handle_capture(store::CapturedClip clip, std::uint32_t seq) {

@@ -53,6 +53,9 @@ struct ClipboardMonitorContext {
 //     it is not set when a save stored nothing because of the image rule.
 //  3. The clipboard lock and the suppressed-hash lock are never held together; the latter is
 //     held across the save and the "clip-added" emit.
+//  4. The clipboard is read without the clipboard lock, which is taken only to read the count
+//     of our writes before and after the read; a read that a write of ours overlapped counts
+//     as Occupied, so what it saw is never stored and the next poll reads the clipboard again.
 class ClipboardMonitor {
   public:
     // Seeds last_hash with the hash of the first row of the history list.
@@ -83,6 +86,8 @@ class ClipboardMonitor {
 
   private:
     void wait_after(const Poll& poll, std::chrono::milliseconds longest);
+    // The count of our clipboard writes; none when the clipboard lock is poisoned.
+    std::optional<std::uint64_t> writes_so_far() const;
     void handle_capture(store::CapturedClip clip, std::uint32_t seq);
     void apply_retention_when_due();
     void log(std::string_view line) const;

@@ -24,7 +24,8 @@ struct ClipboardReadOutcome {
     std::string error;
 };
 
-// Must be called with the clipboard lock held.
+// Waits on the clipboard's owner, another program, and may take long: hold no lock that
+// others wait for across it.
 ClipboardReadOutcome read_clipboard(platform::Clipboard& clipboard);
 
 }  // namespace tavrinel::capture

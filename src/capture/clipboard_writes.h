@@ -25,8 +25,8 @@ struct ClipboardAccess {
     platform::Clipboard* clipboard = nullptr;
     ClipboardLock* clipboard_lock = nullptr;
     SuppressedHashCell* suppressed_hash = nullptr;
-    // The longest a write waits for a clipboard read in progress.
-    std::chrono::milliseconds lock_wait = platform::kClipboardReadTimeLimit;
+    // The longest a write waits for the clipboard lock.
+    std::chrono::milliseconds lock_wait = kClipboardWriteLockWait;
 };
 
 // Exactly what a write puts on the clipboard, and the content hash that the monitor will
@@ -56,7 +56,7 @@ Result<ClipboardPayload> prepare_clip_payload(const store::StoredClip& clip);
 // message, else the clipboard's own message on failure. Does not touch the suppressed hash.
 Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock,
                      const ClipboardPayload& payload,
-                     std::chrono::milliseconds lock_wait = platform::kClipboardReadTimeLimit);
+                     std::chrono::milliseconds lock_wait = kClipboardWriteLockWait);
 Status write_clip_to_clipboard(platform::Clipboard& clipboard, const store::StoredClip& clip,
                                ClipboardLock& lock);
 Status write_clipboard_text(const ClipboardAccess& access, std::string_view text);

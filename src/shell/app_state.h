@@ -7,20 +7,20 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "common/guarded.h"
 #include "store/clip_database_keeper.h"
 
 namespace tavrinel::shell {
 
-// Held by whoever reads or writes the system clipboard; guards no data of its own.
-using SharedClipboard = std::shared_ptr<Guarded<std::monostate>>;
+// Held by each clipboard write of the program, and briefly by the monitor around its reads;
+// guards the count of writes that took it.
+using SharedClipboard = std::shared_ptr<Guarded<std::uint64_t>>;
 // The content hash of the program's own next clipboard write, which the monitor skips once.
 using SuppressedHash = std::shared_ptr<Guarded<std::optional<std::string>>>;
 
 inline SharedClipboard new_shared_clipboard() {
-    return std::make_shared<Guarded<std::monostate>>();
+    return std::make_shared<Guarded<std::uint64_t>>();
 }
 inline SuppressedHash new_suppressed_hash() {
     return std::make_shared<Guarded<std::optional<std::string>>>();

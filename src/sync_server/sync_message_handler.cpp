@@ -91,11 +91,19 @@ SyncMessage handle_pair_request(const PairRequest& request, const SyncMessageCon
     return answer;
 }
 
+// The clipboard lock for a phone's write, within the writers' bound; a poisoned lock is named.
+Result<ClipboardLock::Lock> lock_phone_write(ClipboardLock& lock) {
+    Result<ClipboardLock::Lock> held = capture::lock_for_write(lock);
+    if (!held && held.error() == kPoisonedLockMessage)
+        return fail("clipboard lock poisoned: " + held.error());
+    return held;
+}
+
 SyncMessage send_text(const SendToDesktop& request, const SyncMessageContext& context) {
     Status written = [&]() -> Status {
-        Result<ClipboardLock::Lock> held = context.state.clipboard_lock->lock();
+        Result<ClipboardLock::Lock> held = lock_phone_write(*context.state.clipboard_lock);
         if (!held)
-            return fail("clipboard lock poisoned: " + held.error());
+            return std::move(held).take_error();
         return context.clipboard.write_text(request.text);
     }();
     if (!written)
@@ -128,9 +136,9 @@ Status put_image(const SendImageToDesktop& request, const SyncMessageContext& co
     if (!png)
         return fail("Invalid image: " + png.error());
     platform::PngImage offered{image->width, image->height, std::move(*png)};
-    Result<ClipboardLock::Lock> held = context.state.clipboard_lock->lock();
+    Result<ClipboardLock::Lock> held = lock_phone_write(*context.state.clipboard_lock);
     if (!held)
-        return fail("clipboard lock poisoned: " + held.error());
+        return std::move(held).take_error();
     Status written = context.clipboard.write_image(offered);
     if (!written)
         return fail("set_image failed: " + written.error());

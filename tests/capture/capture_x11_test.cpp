@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <future>
+#include <map>
+#include <optional>
 
 #include "capture/clip_restore.h"
 #include "capture/clipboard_monitor.h"
@@ -286,23 +289,19 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
         const char* chunk_bytes;
         const char* pause_ms;
         platform::x11::SelectionReadLimits limits;
-        std::chrono::milliseconds time_limit;
     };
     const Case cases[] = {
         {"flood",
          "65536",
          "0",
-         {.answer_timeout = test::kPatience, .max_bytes = std::size_t{1} << 20},
-         test::kPatience},
-        {"trickle",
-         "1024",
-         "20",
-         {.answer_timeout = test::kPatience},
-         platform::kClipboardReadTimeLimit},
+         {.answer_timeout = test::kPatience,
+          .max_bytes = std::size_t{1} << 20,
+          .grace = test::kPatience}},
+        {"trickle", "1024", "20", {.answer_timeout = test::kPatience}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        auto limited = X11Clipboard::create(session_->display(), c.limits, c.time_limit);
+        auto limited = X11Clipboard::create(session_->display(), c.limits);
         ASSERT_TRUE(limited.ok()) << limited.error();
         ClipboardMonitorContext context;
         context.app = &fake_.app;
@@ -344,13 +343,73 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
     }
 }
 
+// A hostile owner, hung or dribbling, is replaced by a copy while the monitor reads it: the
+// poll ends with the change, even with limits that would let the read go on, and the copy is
+// stored by the next poll.
+TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
+    struct Case {
+        const char* why;
+        bool hangs;  // else dribbles
+    };
+    const Case cases[] = {{"hung owner", true}, {"dribbling owner", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto unending = 2 * test::kPatience;
+        auto reader = X11Clipboard::create(
+            session_->display(),
+            {.answer_timeout = unending, .grace = unending, .longest = unending});
+        ASSERT_TRUE(reader.ok()) << reader.error();
+        ClipboardMonitorContext context = context_;
+        context.clipboard = reader->get();
+        ClipboardMonitor monitor(context);
+        monitor.poll_once();
+        lines_.clear();
+        const std::size_t stored = rows().size();
+
+        const std::uint32_t before = (*reader)->sequence_number();
+        std::unique_ptr<ScriptedOwner> hung;
+        std::optional<test::Peer> dribbler;
+        std::function<bool()> asked;
+        if (c.hangs) {
+            hung = std::make_unique<ScriptedOwner>(
+                session_->display(), std::map<std::string, std::string>{{"UTF8_STRING", "never"}},
+                OwnerBehaviour::kNeverAnswer);
+            ASSERT_TRUE(hung->owns());
+            asked = [&] { return hung->requests() > 0; };
+        } else {
+            auto peer = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, "1024", "20"});
+            ASSERT_TRUE(peer.ok()) << peer.error();
+            dribbler = std::move(peer).value();
+            ASSERT_EQ(dribbler->read_line(), "owned");
+            asked = [&] { return dribbler->read_line() == "asked"; };
+        }
+        ASSERT_NE((*reader)->wait_for_change(before, test::kPatience), before);
+        std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
+        ASSERT_TRUE(test::eventually(asked));
+
+        const std::string copied = std::string("copied over the ") + c.why;
+        ASSERT_EQ(test::xclip_copy(*session_, copied, "").exit_code, 0);
+        const bool ended = test::eventually(
+            [&] { return polled.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        EXPECT_TRUE(ended) << "the poll still reads the replaced owner";
+        polled.get();
+        EXPECT_TRUE(lines_.empty());
+        EXPECT_TRUE(test::eventually([&] {
+            monitor.poll_once();
+            return rows().size() > stored;
+        }));
+        ASSERT_EQ(rows().size(), stored + 1);
+        EXPECT_EQ(rows()[0].text_preview, copied);
+    }
+}
+
 TEST_F(CaptureX11Test, FiftyMegabytesOfTextAreStored) {
     std::string text(50 * 1024 * 1024, 'w');
     for (std::size_t i = 7; i < text.size(); i += 8)
         text[i] = ' ';
     // Read with patient limits: a busy machine can take longer than the program's own.
-    auto patient = X11Clipboard::create(session_->display(), {.answer_timeout = test::kPatience},
-                                        test::kPatience);
+    auto patient = X11Clipboard::create(
+        session_->display(), {.answer_timeout = test::kPatience, .grace = test::kPatience});
     ASSERT_TRUE(patient.ok()) << patient.error();
     ClipboardMonitorContext context = context_;
     context.clipboard = patient->get();

@@ -316,5 +316,50 @@ TEST_F(ClipRestoreTest, WritersWaitForAReadInProgressOnlyUpToTheirLimit) {
     }
 }
 
+// The monitor reads the clipboard without the lock: a read that waits on a slow program holds
+// up no writer, and a read that a write of ours overlapped is dropped, not stored, so the
+// write is skipped as our own when it is read back.
+TEST_F(ClipRestoreTest, AReadWaitingOnAnotherProgramHoldsUpNoWriter) {
+    const std::int64_t text_id = store_text("written during the read");
+    const std::int64_t image_id = store_image(solid_image(2, 2, 7));
+    struct Case {
+        const char* why;
+        std::function<Status()> write;
+    };
+    const Case cases[] = {
+        {"activate_clip of a text", [&] { return status_of(activate(text_id)); }},
+        {"activate_clip of an image", [&] { return status_of(activate(image_id)); }},
+        {"copy as plain text",
+         [&] { return status_of(copy_clip_as_plain_text(access(), text_id)); }},
+    };
+    ClipboardMonitor& monitor = start_monitor();
+    monitor.poll_once();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::size_t row_count = rows().size();
+        const std::size_t events = clip_added_count();
+        copy_text(std::string("copied elsewhere, then replaced by ") + c.why);
+        fake_.clipboard.hold_reads(true);
+        std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
+        ASSERT_TRUE(test::eventually([&] { return fake_.clipboard.held_reads() == 1; }));
+
+        std::future<Status> written = std::async(std::launch::async, c.write);
+        const bool returned = test::eventually(
+            [&] { return written.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        EXPECT_TRUE(returned) << "the writer waits for the read";
+        fake_.clipboard.hold_reads(false);
+        polled.get();
+        const Status status = written.get();
+        EXPECT_TRUE(status.ok()) << status.error();
+        EXPECT_EQ(rows().size(), row_count) << "our own write was stored";
+        EXPECT_TRUE(lines_.empty());
+
+        monitor.poll_once();  // reads our write back
+        EXPECT_EQ(suppressed_value(), std::nullopt);
+        EXPECT_EQ(rows().size(), row_count);
+        EXPECT_EQ(clip_added_count(), events);
+    }
+}
+
 }  // namespace
 }  // namespace tavrinel::capture

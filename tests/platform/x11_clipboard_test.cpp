@@ -6,7 +6,10 @@
 
 #include "platform/linux/x11_clipboard.h"
 
+#include <functional>
 #include <future>
+#include <map>
+#include <optional>
 #include <random>
 
 #include "support/eventually.h"
@@ -38,8 +41,8 @@ class X11ClipboardTest : public ::testing::Test {
         session_ = std::move(session).value();
         // Patient limits: a busy machine can take longer than the program's own limits over a
         // large transfer. The limits are tested with readers of their own.
-        auto clipboard = X11Clipboard::create(session_->display(),
-                                              {.answer_timeout = test::kPatience}, test::kPatience);
+        auto clipboard = X11Clipboard::create(
+            session_->display(), {.answer_timeout = test::kPatience, .grace = test::kPatience});
         ASSERT_TRUE(clipboard.ok()) << clipboard.error();
         clipboard_ = std::move(clipboard).value();
     }
@@ -154,7 +157,8 @@ TEST_F(X11ClipboardTest, TruncatedIncrTransferFails) {
 }
 
 // Hostile owners whose INCR transfer never ends: a flood and a trickle. Each read ends as a
-// failure at its size limit or its end time, and the next read starts clean.
+// failure at its size limit or when it falls behind the program's pace, and the next read
+// starts clean.
 TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
     using std::chrono::milliseconds;
     struct Case {
@@ -162,26 +166,25 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
         const char* chunk_bytes;
         const char* pause_ms;
         SelectionReadLimits limits;
-        milliseconds time_limit;
         const char* error;
     };
     const Case cases[] = {
         {"a flood of 64 KiB chunks",
          "65536",
          "0",
-         {.answer_timeout = test::kPatience, .max_bytes = std::size_t{1} << 20},
-         test::kPatience,
+         {.answer_timeout = test::kPatience,
+          .max_bytes = std::size_t{1} << 20,
+          .grace = test::kPatience},
          "The clipboard content is larger than a clipboard read may take."},
         {"a trickle of 1 KiB chunks",
          "1024",
          "20",
          {.answer_timeout = test::kPatience},
-         platform::kClipboardReadTimeLimit,
          "The clipboard owner was still sending data when the clipboard read had to end."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        auto limited = X11Clipboard::create(session_->display(), c.limits, c.time_limit);
+        auto limited = X11Clipboard::create(session_->display(), c.limits);
         ASSERT_TRUE(limited.ok()) << limited.error();
         const uint32_t before = clipboard_->sequence_number();
         auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, c.chunk_bytes, c.pause_ms});
@@ -203,6 +206,84 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
 
         copy_with_xclip("after the endless owner");
         EXPECT_EQ((*limited)->read_text().value, "after the endless owner");
+    }
+}
+
+// An owner that sends a large text slowly but steadily is read to its end, however long that
+// takes beyond the program's first seconds of a read.
+TEST_F(X11ClipboardTest, SteadySlowIncrTransferIsReadWhole) {
+    // The program's time rules; only the wait for the first answer is patient.
+    auto program = X11Clipboard::create(session_->display(), {.answer_timeout = test::kPatience});
+    ASSERT_TRUE(program.ok()) << program.error();
+    const uint32_t before = clipboard_->sequence_number();
+    // 128 chunks of 64 KiB, each 50 ms after the one before was taken: 8 MiB over 6.4 s or more.
+    auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, "65536", "50", "128"});
+    ASSERT_TRUE(owner.ok()) << owner.error();
+    ASSERT_EQ(owner->read_line(), "owned");
+    wait_for_sequence_after(before);
+    ClipboardRead<std::string> read = (*program)->read_text();
+    ASSERT_EQ(read.status, ClipboardReadStatus::Ok) << read.error;
+    EXPECT_EQ(read.value.size(), std::size_t{128} * 65536);
+    EXPECT_EQ(read.value.find_first_not_of('e'), std::string::npos);
+}
+
+// A read of an owner that hangs or dribbles ends when another owner takes the clipboard, even
+// with limits that would let it go on: the content it was reading is gone. It counts as busy,
+// and the next read gets the new content.
+TEST_F(X11ClipboardTest, ReadOfAReplacedOwnerEndsWithTheChange) {
+    struct Case {
+        const char* why;
+        bool hangs;      // else dribbles
+        bool our_write;  // else xclip's copy replaces it
+    };
+    const Case cases[] = {
+        {"a hung owner replaced by a copy", true, false},
+        {"a dribbling owner replaced by a copy", false, false},
+        {"a hung owner replaced by our write", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto unending = 2 * test::kPatience;
+        auto reader = X11Clipboard::create(
+            session_->display(),
+            {.answer_timeout = unending, .grace = unending, .longest = unending});
+        ASSERT_TRUE(reader.ok()) << reader.error();
+        const uint32_t before = clipboard_->sequence_number();
+        std::unique_ptr<ScriptedOwner> hung;
+        std::optional<test::Peer> dribbler;
+        std::function<bool()> asked;
+        if (c.hangs) {
+            hung = std::make_unique<ScriptedOwner>(
+                session_->display(), std::map<std::string, std::string>{{"UTF8_STRING", "never"}},
+                OwnerBehaviour::kNeverAnswer);
+            ASSERT_TRUE(hung->owns());
+            asked = [&] { return hung->requests() > 0; };
+        } else {
+            auto peer = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, "1024", "20"});
+            ASSERT_TRUE(peer.ok()) << peer.error();
+            dribbler = std::move(peer).value();
+            ASSERT_EQ(dribbler->read_line(), "owned");
+            asked = [&] { return dribbler->read_line() == "asked"; };
+        }
+        wait_for_sequence_after(before);
+        std::future<ClipboardRead<std::string>> read =
+            std::async(std::launch::async, [&] { return (*reader)->read_text(); });
+        ASSERT_TRUE(test::eventually(asked));
+
+        const std::string replacement = std::string("replaced ") + c.why;
+        std::future<bool> replaced = std::async(std::launch::async, [&] {
+            if (c.our_write)
+                return (*reader)->write_text(replacement).ok();
+            return test::xclip_copy(*session_, replacement, "").exit_code == 0;
+        });
+        const bool done = test::eventually([&] {
+            return replaced.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+                   read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        EXPECT_TRUE(done) << "the read of the old owner goes on, or holds up the write";
+        EXPECT_TRUE(replaced.get());
+        EXPECT_EQ(read.get().status, ClipboardReadStatus::Occupied);
+        EXPECT_EQ((*reader)->read_text().value, replacement);
     }
 }
 

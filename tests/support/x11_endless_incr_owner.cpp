@@ -1,8 +1,10 @@
-// Test peer, a hostile clipboard owner: takes CLIPBOARD on $DISPLAY, offers UTF8_STRING and
-// answers every request for it with an INCR transfer that never ends.
-//   x11_endless_incr_owner CHUNK_BYTES PAUSE_MS
-// Each chunk of CHUNK_BYTES comes PAUSE_MS after the requestor took the one before; the final
-// empty chunk never comes. Prints "owned" once it owns the selection; runs until killed.
+// Test peer, a slow or hostile clipboard owner: takes CLIPBOARD on $DISPLAY, offers UTF8_STRING
+// and answers every request for it with an INCR transfer, by default one that never ends.
+//   x11_endless_incr_owner CHUNK_BYTES PAUSE_MS [CHUNKS]
+// Each chunk of CHUNK_BYTES 'e' bytes comes PAUSE_MS after the requestor took the one before;
+// after CHUNKS chunks the final empty one ends the transfer, without CHUNKS it never comes.
+// Prints "owned" once it owns the selection and "asked" on each request for the text; runs
+// until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -29,6 +31,8 @@ struct Transfer {
     Atom property = None;
     bool waiting_for_delete = true;
     Clock::time_point next_chunk{};
+    unsigned long sent = 0;  // chunks
+    bool done = false;
 };
 
 void notify(Display* d, const XSelectionRequestEvent& request, Atom property) {
@@ -45,12 +49,14 @@ void notify(Display* d, const XSelectionRequestEvent& request, Atom property) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: x11_endless_incr_owner CHUNK_BYTES PAUSE_MS\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: x11_endless_incr_owner CHUNK_BYTES PAUSE_MS [CHUNKS]\n");
         return 2;
     }
     const std::string chunk(std::strtoul(argv[1], nullptr, 10), 'e');
     const std::chrono::milliseconds pause(std::strtol(argv[2], nullptr, 10));
+    const bool endless = argc == 3;
+    const unsigned long chunks = endless ? 0 : std::strtoul(argv[3], nullptr, 10);
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr)
         return 1;
@@ -85,7 +91,9 @@ int main(int argc, char** argv) {
                     XChangeProperty(d, request.requestor, property, incr, 32, PropModeReplace,
                                     reinterpret_cast<unsigned char*>(&size), 1);
                     notify(d, request, property);
-                    transfers[request.requestor] = Transfer{property, true, {}};
+                    transfers[request.requestor] = Transfer{property, true, {}, 0, false};
+                    std::printf("asked\n");
+                    std::fflush(stdout);
                 } else {
                     notify(d, request, None);
                 }
@@ -103,13 +111,17 @@ int main(int argc, char** argv) {
         int wait_ms = -1;
         const auto now = Clock::now();
         for (auto& [requestor, transfer] : transfers) {
-            if (transfer.waiting_for_delete)
+            if (transfer.waiting_for_delete || transfer.done)
                 continue;
             if (transfer.next_chunk <= now) {
+                // The final chunk is empty.
+                const bool last = !endless && transfer.sent == chunks;
                 XChangeProperty(d, requestor, transfer.property, utf8, 8, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(chunk.data()),
-                                static_cast<int>(chunk.size()));
-                transfer.waiting_for_delete = true;
+                                last ? 0 : static_cast<int>(chunk.size()));
+                ++transfer.sent;
+                transfer.waiting_for_delete = !last;
+                transfer.done = last;
                 continue;
             }
             const auto left =

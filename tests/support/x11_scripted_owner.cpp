@@ -21,6 +21,7 @@ struct ScriptedOwner::State {
     std::map<std::string, std::string> targets;
     OwnerBehaviour behaviour = OwnerBehaviour::kServe;
     std::atomic<int> targets_requests{0};
+    std::atomic<int> requests{0};
 };
 
 namespace {
@@ -60,6 +61,10 @@ int ScriptedOwner::targets_requests() const {
     return state_->targets_requests.load();
 }
 
+int ScriptedOwner::requests() const {
+    return state_->requests.load();
+}
+
 ScriptedOwner::ScriptedOwner(const std::string& display_name,
                              std::map<std::string, std::string> targets, OwnerBehaviour behaviour)
     : state_(std::make_unique<State>()) {
@@ -84,6 +89,7 @@ ScriptedOwner::ScriptedOwner(const std::string& display_name,
                 XNextEvent(d, &event);
                 if (event.type != SelectionRequest)
                     continue;
+                ++state->requests;
                 if (state->behaviour == OwnerBehaviour::kNeverAnswer)
                     continue;
                 const XSelectionRequestEvent& request = event.xselectionrequest;

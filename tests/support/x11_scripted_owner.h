@@ -29,6 +29,8 @@ class ScriptedOwner {
     bool owns() const { return owns_; }
     // How many TARGETS requests this owner has answered.
     int targets_requests() const;
+    // How many requests of any kind have reached it, answered or not.
+    int requests() const;
 
   private:
     struct State;

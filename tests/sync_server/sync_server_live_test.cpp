@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "capture/clipboard_access.h"
 #include "common/base64.h"
 #include "common/image_codec.h"
 #include "platform/fake/call_log.h"
@@ -259,6 +260,49 @@ TEST_F(SyncServerLive, PngFromThePhoneLandsOnTheClipboard) {
     Result<DecodedImage> back = decode_image_rgba8(written->png);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels, sent.pixels);
+}
+
+// A phone's write waits for the clipboard lock only up to the writers' bound: while another
+// write holds it, the phone is told the clipboard is busy, and nothing is written.
+TEST_F(SyncServerLive, PhoneWritesWaitForTheClipboardLockOnlyUpToTheBound) {
+    DecodedImage pixel;
+    pixel.width = 1;
+    pixel.height = 1;
+    pixel.layout = PixelLayout::kRgba;
+    pixel.pixels = {1, 2, 3, 255};
+    Result<std::vector<std::uint8_t>> png = encode_png(pixel);
+    ASSERT_TRUE(png);
+    Client phone(port_->load());
+    ASSERT_TRUE(phone.handshake());
+    pair(phone, token_);
+    ASSERT_TRUE(decide_sync_request(*state_, "phone-1", true));
+    pair(phone, token_);
+    struct Case {
+        const char* why;
+        std::string message;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"text", R"({"type":"send_to_desktop","payload":{"text":"from phone"}})",
+         std::string(
+             R"({"type":"confirm","payload":{"success":false,"message":"Failed to copy: )") +
+             capture::kClipboardBusyMessage + R"("}})"},
+        {"image",
+         R"({"type":"send_image_to_desktop","payload":{"image_data_url":"data:image/png;base64,)" +
+             base64_encode(*png) + R"("}})",
+         std::string(
+             R"({"type":"confirm","payload":{"success":false,"message":"Failed to copy image: )") +
+             capture::kClipboardBusyMessage + R"("}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto another_write = state_->clipboard_lock->lock();
+        ASSERT_TRUE(another_write.ok());
+        EXPECT_EQ(phone.ask(c.message), c.reply);
+        { auto released = std::move(another_write).value(); }
+        EXPECT_FALSE(log_.contains("clipboard.write_text"));
+        EXPECT_FALSE(log_.contains("clipboard.write_image"));
+    }
 }
 
 TEST(SyncListener, PortInUseIsLoggedAndTheServerIsNotRunning) {

@@ -13,10 +13,6 @@
 
 namespace tavrinel::platform {
 
-// Every read of the clipboard (read_text, read_html, read_image) has ended by this time,
-// as Failed when the owner was still sending; a writer never waits longer for a read.
-inline constexpr std::chrono::milliseconds kClipboardReadTimeLimit{5000};
-
 enum class ClipboardReadStatus {
     Ok,        // value holds the content
     Absent,    // the clipboard holds no content of this kind
@@ -68,6 +64,11 @@ class Clipboard {
     // returns the counter then. Lets a poller end its wait early; may return early spuriously.
     virtual std::uint32_t wait_for_change(std::uint32_t last_seen,
                                           std::chrono::milliseconds timeout) = 0;
+
+    // Reads wait on the program that owns the clipboard and may take long for large content;
+    // a read is Occupied when that owner does not answer in time, and may be when another
+    // owner takes the clipboard during it. Reads and writes may run at the same time on
+    // different threads.
 
     // Plain text as UTF-8 bytes, as offered (not validated, not cut at NUL).
     virtual ClipboardRead<std::string> read_text() = 0;

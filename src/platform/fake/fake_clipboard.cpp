@@ -32,6 +32,28 @@ void FakeClipboard::set_sequence_override(std::optional<std::uint32_t> value) {
     changed_.notify_all();
 }
 
+void FakeClipboard::hold_reads(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reads_held_ = held;
+    }
+    changed_.notify_all();
+}
+
+int FakeClipboard::held_reads() const {
+    std::lock_guard<std::mutex> held(mutex_);
+    return held_reads_;
+}
+
+void FakeClipboard::wait_while_held(std::unique_lock<std::mutex>& held) {
+    if (!reads_held_)
+        return;
+    ++held_reads_;
+    changed_.notify_all();
+    changed_.wait(held, [&] { return !reads_held_; });
+    --held_reads_;
+}
+
 std::uint32_t FakeClipboard::current_sequence() const {
     return sequence_override_ ? *sequence_override_ : sequence_;
 }
@@ -51,7 +73,8 @@ std::uint32_t FakeClipboard::wait_for_change(std::uint32_t last_seen,
 ClipboardRead<std::string> FakeClipboard::read_text() {
     if (auto error = call("clipboard.read_text"))
         return ClipboardRead<std::string>::failed(*error);
-    std::lock_guard<std::mutex> held(mutex_);
+    std::unique_lock<std::mutex> held(mutex_);
+    wait_while_held(held);
     if (occupied_)
         return ClipboardRead<std::string>::occupied();
     if (!content_.text)
@@ -62,7 +85,8 @@ ClipboardRead<std::string> FakeClipboard::read_text() {
 ClipboardRead<std::string> FakeClipboard::read_html() {
     if (auto error = call("clipboard.read_html"))
         return ClipboardRead<std::string>::failed(*error);
-    std::lock_guard<std::mutex> held(mutex_);
+    std::unique_lock<std::mutex> held(mutex_);
+    wait_while_held(held);
     if (occupied_)
         return ClipboardRead<std::string>::occupied();
     if (!content_.html)
@@ -74,7 +98,8 @@ ClipboardRead<ClipboardImage> FakeClipboard::read_image() {
     if (auto error = call("clipboard.read_image")) {
         return ClipboardRead<ClipboardImage>::failed(*error);
     }
-    std::lock_guard<std::mutex> held(mutex_);
+    std::unique_lock<std::mutex> held(mutex_);
+    wait_while_held(held);
     if (occupied_)
         return ClipboardRead<ClipboardImage>::occupied();
     if (!content_.image)

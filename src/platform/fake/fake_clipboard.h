@@ -41,6 +41,11 @@ class FakeClipboard : public Clipboard, private Recorder {
     void set_occupied(bool occupied);
     // A fixed counter value (0: the system has none); none returns to counting.
     void set_sequence_override(std::optional<std::uint32_t> value);
+    // While held, every read waits inside the call, as a read of a program that is slow to
+    // answer does; writes and test controls go on meanwhile.
+    void hold_reads(bool held);
+    // How many reads are waiting on hold_reads now.
+    int held_reads() const;
 
     // --- Clipboard ---
     std::uint32_t sequence_number() override;
@@ -57,6 +62,8 @@ class FakeClipboard : public Clipboard, private Recorder {
   private:
     std::uint32_t current_sequence() const;
     Status replace(std::string_view name, std::string_view detail, FakeClipboardContent content);
+    // Waits while reads are held; `held` holds mutex_.
+    void wait_while_held(std::unique_lock<std::mutex>& held);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -64,6 +71,8 @@ class FakeClipboard : public Clipboard, private Recorder {
     std::uint32_t sequence_ = 1;
     std::optional<std::uint32_t> sequence_override_;
     bool occupied_ = false;
+    bool reads_held_ = false;
+    int held_reads_ = 0;
 };
 
 }  // namespace tavrinel::platform::fake

@@ -3,6 +3,7 @@
 #include "platform/linux/x11_clipboard.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace tavrinel::platform::x11 {
@@ -24,6 +25,7 @@ template <class T>
 ClipboardRead<T> status_only(SelectionReadStatus status) {
     switch (status) {
         case SelectionReadStatus::kTimedOut:
+        case SelectionReadStatus::kOwnerChanged:
             return ClipboardRead<T>::occupied();
         case SelectionReadStatus::kTruncated:
             return ClipboardRead<T>::failed(kTruncatedMessage);
@@ -81,18 +83,13 @@ std::vector<OfferedTarget> text_targets(std::string_view text) {
 
 }  // namespace
 
-Result<std::unique_ptr<X11Clipboard>> X11Clipboard::create(
-    const std::string& display_name, SelectionReadLimits limits,
-    std::chrono::milliseconds read_time_limit) {
+Result<std::unique_ptr<X11Clipboard>> X11Clipboard::create(const std::string& display_name,
+                                                           SelectionReadLimits limits) {
     TAVRINEL_TRY(auto watcher, X11SelectionWatcher::create(display_name));
     TAVRINEL_TRY(auto reader, X11SelectionReader::create(display_name, limits));
     TAVRINEL_TRY(auto owner, X11SelectionOwner::create(display_name));
     return std::unique_ptr<X11Clipboard>(
-        new X11Clipboard(std::move(watcher), std::move(reader), std::move(owner), read_time_limit));
-}
-
-X11SelectionReader::Deadline X11Clipboard::read_deadline() const {
-    return std::chrono::steady_clock::now() + read_time_limit_;
+        new X11Clipboard(std::move(watcher), std::move(reader), std::move(owner)));
 }
 
 std::uint32_t X11Clipboard::sequence_number() {
@@ -105,15 +102,15 @@ std::uint32_t X11Clipboard::wait_for_change(std::uint32_t last_seen,
 }
 
 ClipboardRead<std::string> X11Clipboard::read_text() {
-    const auto deadline = read_deadline();
-    TargetsRead targets = reader_->read_targets(watcher_->sequence(), deadline);
+    const auto started = std::chrono::steady_clock::now();
+    TargetsRead targets = reader_->read_targets(watcher_->sequence(), started);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<std::string>(targets.status);
     }
     bool utf8 = offers(targets.targets, "UTF8_STRING");
     if (!utf8 && !offers(targets.targets, "STRING"))
         return ClipboardRead<std::string>::absent();
-    SelectionRead read = reader_->read(utf8 ? "UTF8_STRING" : "STRING", deadline);
+    SelectionRead read = reader_->read(utf8 ? "UTF8_STRING" : "STRING", started);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<std::string>(read.status);
     if (!utf8)
@@ -122,22 +119,22 @@ ClipboardRead<std::string> X11Clipboard::read_text() {
 }
 
 ClipboardRead<std::string> X11Clipboard::read_html() {
-    const auto deadline = read_deadline();
-    TargetsRead targets = reader_->read_targets(watcher_->sequence(), deadline);
+    const auto started = std::chrono::steady_clock::now();
+    TargetsRead targets = reader_->read_targets(watcher_->sequence(), started);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<std::string>(targets.status);
     }
     if (!offers(targets.targets, "text/html"))
         return ClipboardRead<std::string>::absent();
-    SelectionRead read = reader_->read("text/html", deadline);
+    SelectionRead read = reader_->read("text/html", started);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<std::string>(read.status);
     return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
 }
 
 ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
-    const auto deadline = read_deadline();
-    TargetsRead targets = reader_->read_targets(watcher_->sequence(), deadline);
+    const auto started = std::chrono::steady_clock::now();
+    TargetsRead targets = reader_->read_targets(watcher_->sequence(), started);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<ClipboardImage>(targets.status);
     }
@@ -152,7 +149,7 @@ ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
     } else {
         return ClipboardRead<ClipboardImage>::absent();
     }
-    SelectionRead read = reader_->read(target, deadline);
+    SelectionRead read = reader_->read(target, started);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<ClipboardImage>(read.status);
     image.bytes = std::move(read.bytes);

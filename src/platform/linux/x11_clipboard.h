@@ -2,7 +2,6 @@
 // selection reader and writes through the selection owner, each on a connection of its own.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,10 +16,9 @@ namespace tavrinel::platform::x11 {
 class X11Clipboard final : public Clipboard {
   public:
     // `display_name` "" means $DISPLAY. Fails when the display or XFixes is missing. Each
-    // read ends within `read_time_limit` (kClipboardReadTimeLimit unless a test says less).
-    static Result<std::unique_ptr<X11Clipboard>> create(
-        const std::string& display_name, SelectionReadLimits limits = {},
-        std::chrono::milliseconds read_time_limit = kClipboardReadTimeLimit);
+    // read keeps to `limits` (the program's own unless a test says otherwise).
+    static Result<std::unique_ptr<X11Clipboard>> create(const std::string& display_name,
+                                                        SelectionReadLimits limits = {});
 
     std::uint32_t sequence_number() override;
     std::uint32_t wait_for_change(std::uint32_t last_seen,
@@ -40,18 +38,12 @@ class X11Clipboard final : public Clipboard {
   private:
     X11Clipboard(std::unique_ptr<X11SelectionWatcher> watcher,
                  std::unique_ptr<X11SelectionReader> reader,
-                 std::unique_ptr<X11SelectionOwner> owner,
-                 std::chrono::milliseconds read_time_limit)
-        : watcher_(std::move(watcher)),
-          reader_(std::move(reader)),
-          owner_(std::move(owner)),
-          read_time_limit_(read_time_limit) {}
-    X11SelectionReader::Deadline read_deadline() const;
+                 std::unique_ptr<X11SelectionOwner> owner)
+        : watcher_(std::move(watcher)), reader_(std::move(reader)), owner_(std::move(owner)) {}
 
     std::unique_ptr<X11SelectionWatcher> watcher_;
     std::unique_ptr<X11SelectionReader> reader_;
     std::unique_ptr<X11SelectionOwner> owner_;
-    std::chrono::milliseconds read_time_limit_;
 };
 
 }  // namespace tavrinel::platform::x11

@@ -1,9 +1,11 @@
 // Selection reads: one throw-away requestor window per read, so late answers to an earlier
 // read that timed out can never be mistaken for the current one. An owner that streams INCR
-// without end is dropped at the size limit or the end time, whichever comes first.
+// without end is dropped at the size limit or when it falls behind the pace, whichever comes
+// first; XFixes owner events on the same connection end a read whose owner was replaced.
 #include "platform/linux/x11_selection_reader.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 
@@ -35,27 +37,57 @@ struct RequestorWindow {
 Result<std::unique_ptr<X11SelectionReader>> X11SelectionReader::create(
     const std::string& display_name, SelectionReadLimits limits) {
     TAVRINEL_TRY(auto connection, X11Connection::open(display_name));
+    int event_base = 0;
+    int error_base = 0;
+    if (!XFixesQueryExtension(connection->display(), &event_base, &error_base)) {
+        return fail("The X display has no XFixes extension.");
+    }
+    XFixesSelectSelectionInput(
+        connection->display(), connection->root(), connection->atom("CLIPBOARD"),
+        XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+            XFixesSelectionClientCloseNotifyMask);
+    XSync(connection->display(), False);
     return std::unique_ptr<X11SelectionReader>(
-        new X11SelectionReader(std::move(connection), limits));
+        new X11SelectionReader(std::move(connection), limits, event_base));
 }
 
 X11SelectionReader::X11SelectionReader(std::unique_ptr<X11Connection> connection,
-                                       SelectionReadLimits limits)
-    : connection_(std::move(connection)), limits_(limits) {
+                                       SelectionReadLimits limits, int fixes_event_base)
+    : connection_(std::move(connection)), limits_(limits), fixes_event_base_(fixes_event_base) {
     clipboard_ = connection_->atom("CLIPBOARD");
     property_ = connection_->atom("TAVRINEL_CLIPBOARD");
     incr_ = connection_->atom("INCR");
 }
 
-TargetsRead X11SelectionReader::read_targets(std::uint32_t generation, Deadline deadline) {
+Clock::time_point X11SelectionReader::end_of(Started started, std::size_t received) const {
+    const auto longest = started + limits_.longest;
+    if (limits_.minimum_rate == 0)
+        return std::min(longest, started + limits_.grace);
+    // Milliseconds earned by the bytes received, without overflow for any size limit.
+    const auto earned = std::chrono::milliseconds(
+        static_cast<std::int64_t>(received / limits_.minimum_rate * 1000 +
+                                  received % limits_.minimum_rate * 1000 / limits_.minimum_rate));
+    return std::min(longest, started + limits_.grace + earned);
+}
+
+bool X11SelectionReader::is_owner_change(const XEvent& event) const {
+    return event.type == fixes_event_base_ + XFixesSelectionNotify;
+}
+
+TargetsRead X11SelectionReader::read_targets(std::uint32_t generation, Started started) {
     std::lock_guard<std::mutex> held(mutex_);
     const ::Window owner = XGetSelectionOwner(connection_->display(), clipboard_);
-    if (generation != 0 && owner != None && generation == kept_generation_ &&
-        owner == kept_owner_) {
-        return kept_targets_;
+    std::uint64_t forgotten = 0;
+    {
+        std::lock_guard<std::mutex> kept(kept_mutex_);
+        if (generation != 0 && owner != None && generation == kept_generation_ &&
+            owner == kept_owner_) {
+            return kept_targets_;
+        }
+        kept_generation_ = 0;
+        forgotten = forgotten_;
     }
-    kept_generation_ = 0;
-    SelectionRead raw = read_locked(connection_->atom("TARGETS"), deadline);
+    SelectionRead raw = read_locked(connection_->atom("TARGETS"), started);
     TargetsRead result;
     result.status = raw.status;
     if (raw.status != SelectionReadStatus::kOk)
@@ -72,20 +104,24 @@ TargetsRead X11SelectionReader::read_targets(std::uint32_t generation, Deadline 
         atoms.push_back(value);
     }
     result.targets = connection_->atom_names(atoms);
-    kept_generation_ = generation;
-    kept_owner_ = owner;
-    kept_targets_ = result;
+    std::lock_guard<std::mutex> kept(kept_mutex_);
+    if (forgotten == forgotten_) {
+        kept_generation_ = generation;
+        kept_owner_ = owner;
+        kept_targets_ = result;
+    }
     return result;
 }
 
 void X11SelectionReader::forget_targets() {
-    std::lock_guard<std::mutex> held(mutex_);
+    std::lock_guard<std::mutex> kept(kept_mutex_);
     kept_generation_ = 0;
+    ++forgotten_;
 }
 
-SelectionRead X11SelectionReader::read(const std::string& target, Deadline deadline) {
+SelectionRead X11SelectionReader::read(const std::string& target, Started started) {
     std::lock_guard<std::mutex> held(mutex_);
-    return read_locked(connection_->atom(target.c_str()), deadline);
+    return read_locked(connection_->atom(target.c_str()), started);
 }
 
 X11SelectionReader::Take X11SelectionReader::take_property(::Window window, SelectionRead& out) {
@@ -145,10 +181,17 @@ X11SelectionReader::Take X11SelectionReader::take_property(::Window window, Sele
     return Take::kTaken;
 }
 
-SelectionRead X11SelectionReader::read_locked(Atom target, Deadline deadline) {
+SelectionRead X11SelectionReader::read_locked(Atom target, Started started) {
     Display* display = connection_->display();
     SelectionRead result;
-    if (XGetSelectionOwner(display, clipboard_) == None) {
+    // The owner's reply follows every event sent before it; those are of earlier reads, and
+    // owner changes before this read say nothing about it.
+    const bool owned = XGetSelectionOwner(display, clipboard_) != None;
+    while (XPending(display) > 0) {
+        XEvent stale;
+        XNextEvent(display, &stale);
+    }
+    if (!owned) {
         result.status = SelectionReadStatus::kNoOwner;
         return result;
     }
@@ -157,7 +200,8 @@ SelectionRead X11SelectionReader::read_locked(Atom target, Deadline deadline) {
     XFlush(display);
 
     // Phase 1: the owner's SelectionNotify.
-    const auto answer_deadline = std::min(deadline, Clock::now() + limits_.answer_timeout);
+    const auto answer_deadline =
+        std::min(end_of(started, 0), Clock::now() + limits_.answer_timeout);
     bool answered = false;
     bool has_property = false;
     while (!answered) {
@@ -167,6 +211,10 @@ SelectionRead X11SelectionReader::read_locked(Atom target, Deadline deadline) {
         }
         XEvent event;
         XNextEvent(display, &event);
+        if (is_owner_change(event)) {
+            result.status = SelectionReadStatus::kOwnerChanged;
+            return result;
+        }
         if (event.type == SelectionNotify && event.xselection.requestor == requestor.window &&
             event.xselection.selection == clipboard_) {
             answered = true;
@@ -184,20 +232,21 @@ SelectionRead X11SelectionReader::read_locked(Atom target, Deadline deadline) {
         result.status = SelectionReadStatus::kOk;
         return result;
     }
-    return read_increments(requestor.window, deadline);
+    return read_increments(requestor.window, started);
 }
 
 // Phase 2: INCR chunks, each announced by a new value of the property; an empty one ends.
-SelectionRead X11SelectionReader::read_increments(::Window window, Deadline deadline) {
+SelectionRead X11SelectionReader::read_increments(::Window window, Started started) {
     Display* display = connection_->display();
     SelectionRead whole;
     whole.format = 8;
     for (;;) {
-        const auto chunk_deadline = std::min(deadline, Clock::now() + limits_.answer_timeout);
+        const auto end = end_of(started, whole.bytes.size());
+        const auto chunk_deadline = std::min(end, Clock::now() + limits_.answer_timeout);
         bool chunk_ready = false;
         while (!chunk_ready) {
             if (!connection_->wait_for_event(chunk_deadline)) {
-                const bool late = Clock::now() >= deadline;
+                const bool late = Clock::now() >= end;
                 return SelectionRead{
                     late ? SelectionReadStatus::kTooSlow : SelectionReadStatus::kTruncated,
                     {},
@@ -206,11 +255,13 @@ SelectionRead X11SelectionReader::read_increments(::Window window, Deadline dead
             }
             XEvent event;
             XNextEvent(display, &event);
+            if (is_owner_change(event))
+                return SelectionRead{SelectionReadStatus::kOwnerChanged, {}, 8, {}};
             chunk_ready = event.type == PropertyNotify && event.xproperty.window == window &&
                           event.xproperty.atom == property_ &&
                           event.xproperty.state == PropertyNewValue;
         }
-        if (Clock::now() >= deadline)
+        if (Clock::now() >= end)
             return SelectionRead{SelectionReadStatus::kTooSlow, {}, 8, {}};
         const std::size_t before = whole.bytes.size();
         const Take taken = take_property(window, whole);

@@ -1,6 +1,6 @@
 // Reads targets of the CLIPBOARD selection on a connection of its own: XConvertSelection,
-// whole properties, INCR transfers, a time limit after which the owner counts as busy, and a
-// total size and end time after which a read fails.
+// whole properties, INCR transfers, a time limit after which the owner counts as busy, a total
+// size and a pace below which a read fails, and an end to every read when the owner changes.
 #pragma once
 
 #include <chrono>
@@ -17,23 +17,37 @@
 namespace tavrinel::platform::x11 {
 
 enum class SelectionReadStatus {
-    kOk,         // bytes hold the data
-    kNoOwner,    // nobody owns the clipboard
-    kRefused,    // the owner answered that it cannot give this target
-    kTimedOut,   // the owner did not answer within the time limit
-    kTruncated,  // an INCR transfer stopped before its final empty chunk
-    kTooLarge,   // the data grew past the read's size limit
-    kTooSlow,    // the data was still coming at the read's end time
+    kOk,            // bytes hold the data
+    kNoOwner,       // nobody owns the clipboard
+    kRefused,       // the owner answered that it cannot give this target
+    kTimedOut,      // the owner did not answer within the time limit
+    kTruncated,     // an INCR transfer stopped before its final empty chunk
+    kTooLarge,      // the data grew past the read's size limit
+    kTooSlow,       // the data was still coming at the read's end time
+    kOwnerChanged,  // another owner took the clipboard (or the owner left) during the read
 };
 
 // The most one read may take: more fails the read (kTooLarge), and the memory is freed.
 inline constexpr std::size_t kMaxSelectionBytes = std::size_t{256} << 20;
+
+// The pace a read must keep. Every read may take kReadGrace; each byte received gives it
+// 1 / kMinimumReadRate s more, so a transfer that keeps flowing is read to its end (a busy
+// machine was seen sending 200 MiB at 17 MiB/s), while an owner that dribbles is cut off. No
+// read goes on past kLongestRead: 256 MiB then needs 2.1 MiB/s.
+inline constexpr std::chrono::milliseconds kReadGrace{5000};
+inline constexpr std::size_t kMinimumReadRate = std::size_t{512} << 10;  // bytes per second
+inline constexpr std::chrono::milliseconds kLongestRead{120000};
 
 struct SelectionReadLimits {
     // The wait for the owner's answer and for each INCR chunk; past it the owner counts as
     // busy (the answer) or as having stopped (a chunk).
     std::chrono::milliseconds answer_timeout{1000};
     std::size_t max_bytes = kMaxSelectionBytes;
+    // A read still receiving at grace + received / minimum_rate after it began, or at
+    // `longest`, fails as kTooSlow.
+    std::chrono::milliseconds grace = kReadGrace;
+    std::size_t minimum_rate = kMinimumReadRate;
+    std::chrono::milliseconds longest = kLongestRead;
 };
 
 struct SelectionRead {
@@ -50,8 +64,10 @@ struct TargetsRead {
 
 class X11SelectionReader {
   public:
-    using Deadline = std::chrono::steady_clock::time_point;
+    // When a read began; the reads of one api read share it, and their pace is measured from it.
+    using Started = std::chrono::steady_clock::time_point;
 
+    // Fails when the display cannot be opened or has no XFixes extension.
     static Result<std::unique_ptr<X11SelectionReader>> create(const std::string& display_name,
                                                               SelectionReadLimits limits);
     X11SelectionReader(const X11SelectionReader&) = delete;
@@ -59,20 +75,26 @@ class X11SelectionReader {
 
     // The names of the targets the owner offers. Safe to call from any thread. A successful
     // answer is kept for `generation` (the watcher's count of owner changes; 0 keeps nothing)
-    // and the same owner window, so the reads of one copy ask the owner only once. Every read
-    // has ended by `deadline`: as kTimedOut before the answer, as kTooSlow after it.
-    TargetsRead read_targets(std::uint32_t generation, Deadline deadline);
-    // Drops the kept answer: our own window takes the selection again for each write.
+    // and the same owner window, so the reads of one copy ask the owner only once. A read that
+    // misses the pace begun at `started` ends as kTimedOut before the answer, as kTooSlow
+    // after it; any read ends as kOwnerChanged when the owner changes during it.
+    TargetsRead read_targets(std::uint32_t generation, Started started);
+    // Drops the kept answer: our own window takes the selection again for each write. Never
+    // waits for a read in progress.
     void forget_targets();
-    // One target's data, within `deadline` and the size limit.
-    SelectionRead read(const std::string& target, Deadline deadline);
+    // One target's data, at the pace begun at `started` and within the size limit.
+    SelectionRead read(const std::string& target, Started started);
 
   private:
     enum class Take { kTaken, kMissing, kTooLarge };
 
-    X11SelectionReader(std::unique_ptr<X11Connection> connection, SelectionReadLimits limits);
-    SelectionRead read_locked(Atom target, Deadline deadline);
-    SelectionRead read_increments(::Window window, Deadline deadline);
+    X11SelectionReader(std::unique_ptr<X11Connection> connection, SelectionReadLimits limits,
+                       int fixes_event_base);
+    // The time by which a read begun at `started` must end, with `received` bytes so far.
+    std::chrono::steady_clock::time_point end_of(Started started, std::size_t received) const;
+    SelectionRead read_locked(Atom target, Started started);
+    SelectionRead read_increments(::Window window, Started started);
+    bool is_owner_change(const XEvent& event) const;
     // Reads and deletes the whole property, appending to out.bytes while the total stays
     // within the size limit.
     Take take_property(::Window window, SelectionRead& out);
@@ -82,11 +104,15 @@ class X11SelectionReader {
     Atom clipboard_;
     Atom property_;
     Atom incr_;
-    std::mutex mutex_;
-    // The last successful TARGETS answer and what it was asked under.
+    int fixes_event_base_;
+    std::mutex mutex_;  // one read at a time on the connection
+    // The last successful TARGETS answer and what it was asked under, with the count of
+    // forget_targets calls, which a TARGETS read in progress must not outlive.
+    std::mutex kept_mutex_;
     std::uint32_t kept_generation_ = 0;
     ::Window kept_owner_ = 0;
     TargetsRead kept_targets_;
+    std::uint64_t forgotten_ = 0;
 };
 
 }  // namespace tavrinel::platform::x11
