@@ -104,8 +104,11 @@ Status read_text_content(sqlite::Connection& connection, std::int64_t id,
                          const DetailBounds& bounds, ClipDetail& detail) {
     bool cut = false;
     if (raw.size() <= bounds.text_bytes) {
-        TAVRINEL_TRY(const std::vector<std::uint8_t> bytes, read_whole(raw));
-        TAVRINEL_TRY(detail.full_text, utf8_text_from_bytes(bytes));
+        std::string text(raw.size(), '\0');
+        TAVRINEL_CHECK(
+            raw.read(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())));
+        TAVRINEL_CHECK(check_utf8(text));
+        detail.full_text = std::move(text);
     } else {
         TAVRINEL_TRY(TextStart start, read_text_start(raw, bounds.text_bytes));
         detail.full_text = std::move(start.text);
