@@ -69,6 +69,10 @@ Utf8Char decode_utf8_char(std::string_view bytes, std::size_t offset) {
 }
 
 Status check_utf8(std::string_view bytes) {
+    return check_utf8(bytes, 0);
+}
+
+Status check_utf8(std::string_view bytes, std::size_t base_offset) {
     std::size_t offset = 0;
     while (offset < bytes.size()) {
         if (byte_at(bytes, offset) < 0x80) {
@@ -77,10 +81,39 @@ Status check_utf8(std::string_view bytes) {
         }
         const Utf8Char decoded = decode_utf8_char(bytes, offset);
         if (!decoded.valid)
-            return fail(invalid_sequence_message(offset, decoded.length));
+            return fail(invalid_sequence_message(base_offset + offset, decoded.length));
         offset += decoded.length;
     }
     return ok_status();
+}
+
+std::size_t utf8_complete_prefix_length(std::string_view bytes) {
+    std::size_t start = bytes.size();
+    while (start > 0 && bytes.size() - start < 3 && is_continuation(byte_at(bytes, start - 1)))
+        --start;
+    if (start == 0)
+        return bytes.size();
+    const std::uint8_t lead = byte_at(bytes, start - 1);
+    std::size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    }
+    const std::size_t available = bytes.size() - (start - 1);
+    return length > available ? start - 1 : bytes.size();
+}
+
+std::size_t utf16_length(std::string_view valid_utf8) {
+    std::size_t units = 0;
+    for (const char c : valid_utf8) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (!is_continuation(byte))
+            units += byte >= 0xF0 ? 2u : 1u;
+    }
+    return units;
 }
 
 bool is_valid_utf8(std::string_view bytes) {

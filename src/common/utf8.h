@@ -16,6 +16,9 @@ namespace tavrinel {
 // Ok when `bytes` is well-formed UTF-8 (no overlongs, surrogates or values above U+10FFFF);
 // otherwise the decoder's message naming the offending byte offset.
 [[nodiscard]] Status check_utf8(std::string_view bytes);
+// As above for a piece of a longer text that starts at byte `base_offset` of it: the message
+// names the offset in the whole text.
+[[nodiscard]] Status check_utf8(std::string_view bytes, std::size_t base_offset);
 bool is_valid_utf8(std::string_view bytes);
 
 // The bytes as a UTF-8 string, or the decoder's message when they are not UTF-8.
@@ -39,6 +42,14 @@ Utf8Char decode_utf8_char(std::string_view bytes, std::size_t offset);
 
 // Appends the UTF-8 encoding of a scalar value (U+FFFD for surrogates and out-of-range values).
 void append_utf8(std::string& out, char32_t value);
+
+// The length of `bytes` without a character that it begins but does not finish (at most the
+// last three bytes), so that the rest can be checked with the bytes that follow.
+std::size_t utf8_complete_prefix_length(std::string_view bytes);
+
+// The number of UTF-16 code units of a well-formed UTF-8 text (two for each character over
+// U+FFFF).
+std::size_t utf16_length(std::string_view valid_utf8);
 
 // True when `offset` is 0, the length, or a byte that starts a character.
 bool is_utf8_char_boundary(std::string_view bytes, std::size_t offset);

@@ -3,6 +3,7 @@
 #include "store/clip_queries.h"
 
 #include <algorithm>
+#include <span>
 
 #include "common/image_codec.h"
 #include "common/utf8.h"
@@ -39,6 +40,153 @@ Result<bool> read_flag(const sqlite::Statement& row, std::string_view name) {
     return value != 0;
 }
 
+// The columns of load_clip_by_id in the same places, with the two values that can be large
+// replaced by their storage classes; their contents are read through blob readers.
+constexpr std::string_view kDetailSelect =
+    "SELECT id, source_id, content_type, text_preview, typeof(raw_data) AS raw_data_type, "
+    "typeof(rich_text_html) AS rich_text_html_type, is_favorite, is_locked, created_at, "
+    "content_hash, copied_from_app, copied_from_app_icon FROM clips WHERE id = ?1";
+constexpr int kRawDataIndex = 4;
+constexpr int kRichTextHtmlIndex = 5;
+
+Result<int> read_storage_class(const sqlite::Statement& row, std::string_view type_column) {
+    TAVRINEL_TRY(const std::string name, row.read_text(type_column));
+    return sqlite::storage_class_from_typeof(name);
+}
+
+Result<std::vector<std::uint8_t>> read_whole(const sqlite::BlobReader& value) {
+    std::vector<std::uint8_t> bytes(value.size());
+    TAVRINEL_CHECK(value.read(0, bytes));
+    return bytes;
+}
+
+struct TextStart {
+    std::string text;            // the first whole characters within the bound
+    std::uint64_t utf16_length;  // of the whole text
+};
+
+// Checks and counts the whole value in pieces, keeping its start. Precondition: the value is
+// longer than `bound`.
+Result<TextStart> read_text_start(const sqlite::BlobReader& value, std::size_t bound) {
+    TextStart start{{}, 0};
+    bool start_done = false;
+    std::string buffer;
+    std::size_t offset = 0;
+    while (offset < value.size()) {
+        const std::size_t buffer_offset = offset - buffer.size();
+        const std::size_t count = std::min(kDetailScanChunkBytes, value.size() - offset);
+        const std::size_t kept = buffer.size();
+        buffer.resize(kept + count);
+        TAVRINEL_CHECK(value.read(
+            offset, std::span(reinterpret_cast<std::uint8_t*>(buffer.data()) + kept, count)));
+        offset += count;
+        const std::size_t usable =
+            offset == value.size() ? buffer.size() : utf8_complete_prefix_length(buffer);
+        const std::string_view piece(buffer.data(), usable);
+        TAVRINEL_CHECK(check_utf8(piece, buffer_offset));
+        start.utf16_length += utf16_length(piece);
+        if (!start_done) {
+            const std::size_t room = bound - start.text.size();
+            std::size_t take = std::min(room, piece.size());
+            while (take > 0 && !is_utf8_char_boundary(piece, take))
+                --take;
+            start.text.append(piece.substr(0, take));
+            start_done = take < piece.size();
+        }
+        buffer.erase(0, usable);
+    }
+    return start;
+}
+
+// The text and HTML of an unlocked text or link clip, within the bounds.
+Status read_text_content(sqlite::Connection& connection, std::int64_t id,
+                         const sqlite::BlobReader& raw, std::optional<std::size_t> html_size,
+                         const DetailBounds& bounds, ClipDetail& detail) {
+    bool cut = false;
+    if (raw.size() <= bounds.text_bytes) {
+        std::string text(raw.size(), '\0');
+        TAVRINEL_CHECK(
+            raw.read(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())));
+        TAVRINEL_CHECK(check_utf8(text));
+        detail.full_text = std::move(text);
+    } else {
+        TAVRINEL_TRY(TextStart start, read_text_start(raw, bounds.text_bytes));
+        detail.full_text = std::move(start.text);
+        detail.full_text_length = start.utf16_length;
+        cut = true;
+    }
+    if (!html_size)
+        return ok_status();
+    if (*html_size > bounds.html_bytes) {
+        if (!cut)
+            detail.full_text_length = utf16_length(*detail.full_text);
+        return ok_status();
+    }
+    TAVRINEL_TRY(sqlite::Statement select,
+                 connection.prepare("SELECT rich_text_html FROM clips WHERE id = ?1"));
+    TAVRINEL_CHECK(select.bind_int64(1, id));
+    TAVRINEL_TRY(const bool found, select.step());
+    if (!found)
+        return fail("Query returned no rows");
+    TAVRINEL_TRY(const std::optional<std::string> html,
+                 select.read_optional_text("rich_text_html"));
+    if (html)
+        detail.rich_text_html = extract_html_fragment(*html);
+    return ok_status();
+}
+
+// The detail from the current row of kDetailSelect.
+Result<ClipDetail> read_detail_row(sqlite::Connection& connection, const sqlite::Statement& row,
+                                   const DetailBounds& bounds) {
+    ClipDetail detail;
+    TAVRINEL_TRY(detail.id, row.read_int64("id"));
+    TAVRINEL_TRY(detail.source_id, row.read_optional_text("source_id"));
+    TAVRINEL_TRY(detail.content_type, row.read_text("content_type"));
+    TAVRINEL_TRY(std::string preview, row.read_text("text_preview"));
+    TAVRINEL_TRY(const int raw_class, read_storage_class(row, "raw_data_type"));
+    if (raw_class != SQLITE_BLOB)
+        return sqlite::storage_class_error("raw_data", kRawDataIndex, raw_class, SQLITE_BLOB);
+    TAVRINEL_TRY(const int html_class, read_storage_class(row, "rich_text_html_type"));
+    if (html_class != SQLITE_TEXT && html_class != SQLITE_NULL) {
+        return sqlite::storage_class_error("rich_text_html", kRichTextHtmlIndex, html_class,
+                                           SQLITE_TEXT);
+    }
+    TAVRINEL_TRY(detail.is_favorite, read_flag(row, "is_favorite"));
+    TAVRINEL_TRY(detail.is_locked, read_flag(row, "is_locked"));
+    TAVRINEL_TRY(detail.created_at, row.read_text("created_at"));
+    TAVRINEL_TRY(const std::string hash, row.read_text("content_hash"));
+    (void)hash;
+    detail.copied_from_app = row.read_text_or_none("copied_from_app");
+    detail.copied_from_app_icon = row.read_text_or_none("copied_from_app_icon");
+    detail.text_preview = detail.is_locked
+                              ? std::string(locked_clip_placeholder(detail.content_type))
+                              : std::move(preview);
+
+    TAVRINEL_TRY(const sqlite::BlobReader raw,
+                 sqlite::BlobReader::open(connection, "clips", "raw_data", detail.id));
+    if (!detail.is_locked && detail.content_type == kContentTypeImage) {
+        // The stored bytes travel unchanged; only the header is read for the dimensions.
+        TAVRINEL_TRY(const std::vector<std::uint8_t> bytes, read_whole(raw));
+        TAVRINEL_TRY(const ImageHeader header, read_image_header(bytes));
+        detail.image_width = header.width;
+        detail.image_height = header.height;
+        detail.image_data_url = png_data_url(bytes);
+        detail.byte_size = bytes.size();
+        return detail;
+    }
+    std::optional<std::size_t> html_size;
+    if (html_class == SQLITE_TEXT) {
+        TAVRINEL_TRY(const sqlite::BlobReader html,
+                     sqlite::BlobReader::open(connection, "clips", "rich_text_html", detail.id));
+        html_size = html.size();
+    }
+    detail.byte_size = raw.size() + html_size.value_or(0);
+    if (!detail.is_locked) {
+        TAVRINEL_CHECK(read_text_content(connection, detail.id, raw, html_size, bounds, detail));
+    }
+    return detail;
+}
+
 }  // namespace
 
 nlohmann::ordered_json to_json(const ClipDetail& detail) {
@@ -58,6 +206,8 @@ nlohmann::ordered_json to_json(const ClipDetail& detail) {
     json["byteSize"] = detail.byte_size;
     json["copiedFromApp"] = optional_json(detail.copied_from_app);
     json["copiedFromAppIcon"] = optional_json(detail.copied_from_app_icon);
+    if (detail.full_text_length)
+        json["fullTextLength"] = *detail.full_text_length;
     return json;
 }
 
@@ -195,37 +345,22 @@ Result<StoredClip> load_clip_by_id(const std::filesystem::path& db_path, std::in
     return read_stored_clip(select);
 }
 
-Result<ClipDetail> get_clip_detail(const std::filesystem::path& db_path, std::int64_t id) {
-    TAVRINEL_TRY(StoredClip clip, load_clip_by_id(db_path, id));
+Result<ClipDetail> get_clip_detail(const std::filesystem::path& db_path, std::int64_t id,
+                                   const DetailBounds& bounds) {
+    TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(db_path));
+    // One snapshot for the row and the reads of its values.
+    TAVRINEL_TRY(sqlite::Transaction snapshot,
+                 sqlite::Transaction::begin(connection, sqlite::TransactionKind::kDeferred));
     ClipDetail detail;
-    detail.id = clip.id;
-    detail.source_id = std::move(clip.source_id);
-    detail.text_preview = clip.is_locked ? std::string(locked_clip_placeholder(clip.content_type))
-                                         : std::move(clip.text_preview);
-    detail.is_favorite = clip.is_favorite;
-    detail.is_locked = clip.is_locked;
-    detail.created_at = std::move(clip.created_at);
-    detail.copied_from_app = std::move(clip.copied_from_app);
-    detail.copied_from_app_icon = std::move(clip.copied_from_app_icon);
-
-    if (!clip.is_locked && clip.content_type == kContentTypeImage) {
-        // Decoded only for its dimensions; the stored bytes travel unchanged.
-        TAVRINEL_TRY(const DecodedImage image, decode_image(clip.raw_data));
-        detail.image_width = image.width;
-        detail.image_height = image.height;
-        detail.image_data_url = png_data_url(clip.raw_data);
-        detail.byte_size = clip.raw_data.size();
-    } else {
-        detail.byte_size =
-            clip.raw_data.size() + (clip.rich_text_html ? clip.rich_text_html->size() : 0);
-        if (!clip.is_locked) {
-            TAVRINEL_TRY(detail.full_text, utf8_text_from_bytes(clip.raw_data));
-            if (clip.rich_text_html) {
-                detail.rich_text_html = extract_html_fragment(*clip.rich_text_html);
-            }
-        }
+    {
+        TAVRINEL_TRY(sqlite::Statement select, connection.prepare(kDetailSelect));
+        TAVRINEL_CHECK(select.bind_int64(1, id));
+        TAVRINEL_TRY(const bool found, select.step());
+        if (!found)
+            return fail("Query returned no rows");
+        TAVRINEL_TRY(detail, read_detail_row(connection, select, bounds));
     }
-    detail.content_type = std::move(clip.content_type);
+    TAVRINEL_CHECK(snapshot.commit());
     return detail;
 }
 

@@ -206,10 +206,56 @@ Result<int> Statement::column_index(std::string_view name) const {
 }
 
 Error Statement::type_error(int index, int actual, int expected) const {
-    return fail("Column " + std::string(sqlite3_column_name(stmt_, index)) + " (index " +
-                std::to_string(index) + ") holds a value of storage class " +
-                std::string(storage_class_name(actual)) + " where " +
-                std::string(storage_class_name(expected)) + " was expected");
+    return storage_class_error(sqlite3_column_name(stmt_, index), index, actual, expected);
+}
+
+int storage_class_from_typeof(std::string_view name) {
+    if (name == "integer")
+        return SQLITE_INTEGER;
+    if (name == "real")
+        return SQLITE_FLOAT;
+    if (name == "text")
+        return SQLITE_TEXT;
+    if (name == "blob")
+        return SQLITE_BLOB;
+    return SQLITE_NULL;
+}
+
+Error storage_class_error(std::string_view column, int index, int actual, int expected) {
+    return fail("Column " + std::string(column) + " (index " + std::to_string(index) +
+                ") holds a value of storage class " + std::string(storage_class_name(actual)) +
+                " where " + std::string(storage_class_name(expected)) + " was expected");
+}
+
+Result<BlobReader> BlobReader::open(Connection& connection, const char* table, const char* column,
+                                    std::int64_t rowid) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(connection.handle(), "main", table, column, rowid, 0, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return fail(sqlite3_errmsg(connection.handle()));
+    }
+    return BlobReader(blob, connection.handle());
+}
+
+BlobReader::~BlobReader() {
+    if (blob_ != nullptr)
+        sqlite3_blob_close(blob_);
+}
+
+std::size_t BlobReader::size() const {
+    return static_cast<std::size_t>(sqlite3_blob_bytes(blob_));
+}
+
+Status BlobReader::read(std::size_t offset, std::span<std::uint8_t> out) const {
+    if (offset > size() || out.size() > size() - offset)
+        return fail("A read of " + std::to_string(out.size()) + " bytes at offset " +
+                    std::to_string(offset) + " is outside a value of " + std::to_string(size()) +
+                    " bytes");
+    if (sqlite3_blob_read(blob_, out.data(), static_cast<int>(out.size()),
+                          static_cast<int>(offset)) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db_));
+    return ok_status();
 }
 
 Result<std::int64_t> Statement::read_int64(std::string_view name) const {

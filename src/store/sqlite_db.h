@@ -127,6 +127,38 @@ class CachedStatement {
     Statement* statement_;
 };
 
+// Reads one BLOB or TEXT value of a row in pieces, without loading it whole; the value as
+// stored, whatever its encoding. Must end before its connection does.
+class BlobReader {
+  public:
+    // Fails with SQLite's text for a missing row, a NULL or a value of another class.
+    static Result<BlobReader> open(Connection& connection, const char* table, const char* column,
+                                   std::int64_t rowid);
+
+    BlobReader(BlobReader&& other) noexcept
+        : blob_(std::exchange(other.blob_, nullptr)), db_(other.db_) {}
+    BlobReader& operator=(BlobReader&&) = delete;
+    BlobReader(const BlobReader&) = delete;
+    BlobReader& operator=(const BlobReader&) = delete;
+    ~BlobReader();
+
+    std::size_t size() const;
+    // Fills `out` from byte `offset`; the range must lie within size().
+    [[nodiscard]] Status read(std::size_t offset, std::span<std::uint8_t> out) const;
+
+  private:
+    BlobReader(sqlite3_blob* blob, sqlite3* db) : blob_(blob), db_(db) {}
+
+    sqlite3_blob* blob_;
+    sqlite3* db_;
+};
+
+// The storage class that SQLite's typeof() names ("integer", "real", "text", "blob", "null").
+int storage_class_from_typeof(std::string_view name);
+// "Column {column} (index {index}) holds a value of storage class {actual} where {expected}
+// was expected", the text of every strict column read.
+Error storage_class_error(std::string_view column, int index, int actual, int expected);
+
 enum class TransactionKind { kDeferred, kImmediate };
 
 // An open transaction. Destroying it without a successful commit() rolls it back.

@@ -16,6 +16,7 @@
 #include "shell/commands/dispatcher.h"
 #include "shell/desktop_runtime_state.h"
 #include "store/clip_database.h"
+#include "store/clip_queries.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
 #include "support/temp_folder.h"
@@ -140,6 +141,17 @@ TEST_F(PageRecordsTest, RepliesMatchTheSharedFixtures) {
     };
     for (const Case& c : cases)
         expect_reply_matches(c.command, c.args, c.fixture);
+}
+
+TEST_F(PageRecordsTest, ACutDetailMatchesItsFixture) {
+    // HTML over the panel's bound is withheld, which makes the detail a cut one.
+    auto rich = store::build_text_clip(
+        "Rich copy", "text",
+        "<p>" + std::string(store::kPanelDetailBounds.html_bytes, 'x') + "</p>", std::nullopt,
+        std::string("2026-03-05 12:00:00"));
+    ASSERT_TRUE(rich.has_value());
+    save(*rich);
+    expect_reply_matches("get_clip_detail", R"({"id":1})", "clip_detail_cut.json");
 }
 
 }  // namespace

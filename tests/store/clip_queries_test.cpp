@@ -1,11 +1,14 @@
-// The history list (order, limits, search with typed text, locked rows, dates), the detail,
-// counts, loading by id, the JSON of both records, and rows of the wrong storage class.
+// The history list (order, limits, search with typed text, locked rows, dates), the detail and
+// its bounds, counts, loading by id, the JSON of both records, and rows of the wrong storage
+// class.
 #include "store/clip_queries.h"
 
 #include <gtest/gtest.h>
 
 #include "common/image_codec.h"
+#include "common/utf8.h"
 #include "store/save_clip.h"
+#include "store/sqlite_db.h"
 #include "store_test_support.h"
 
 namespace tavrinel::store {
@@ -54,7 +57,40 @@ class ClipQueries : public StoreTest {
         auto saved = save_captured_clip(db_, *clip, false);
         return (*saved)->id;
     }
+
+    // A text row with exactly these bytes (valid UTF-8 or not) and HTML.
+    std::int64_t insert_raw_text(std::string_view bytes, std::optional<std::string> html,
+                                 bool locked = false) {
+        auto connection = sqlite::Connection::open(db_, SQLITE_OPEN_READWRITE);
+        EXPECT_TRUE(connection.ok());
+        auto insert = connection->prepare(
+            "INSERT INTO clips (content_type, text_preview, raw_data, rich_text_html, "
+            "is_locked, content_hash) VALUES ('text', 'preview', ?1, ?2, ?3, 'h')");
+        EXPECT_TRUE(insert.ok());
+        EXPECT_TRUE(
+            insert
+                ->bind_blob(
+                    1, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+                .ok());
+        EXPECT_TRUE(insert->bind_optional_text(2, html).ok());
+        EXPECT_TRUE(insert->bind_int64(3, locked ? 1 : 0).ok());
+        EXPECT_TRUE(insert->run().ok());
+        return connection->last_insert_rowid();
+    }
 };
+
+// One, two, three and four bytes (the last two UTF-16 code units) and a line break: 11 bytes,
+// 6 code units, so that pieces of kDetailScanChunkBytes end inside characters.
+constexpr std::string_view kMixed = "a\u00e9\u20ac\U0001F600\n";
+constexpr std::uint64_t kMixedUnits = 6;
+
+std::string repeated(std::string_view piece, std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + piece.size());
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
 
 TEST_F(ClipQueries, ListsFavoritesFirstThenNewestThenHigherId) {
     const auto old_favorite = insert_text_row("old favorite", "2020-01-01 00:00:00", true);
@@ -247,6 +283,98 @@ TEST_F(ClipQueries, DetailOfALockedTextKeepsSourceAndApplication) {
     EXPECT_EQ(detail->text_preview, "Sensitive text hidden");
     EXPECT_FALSE(detail->full_text || detail->rich_text_html);
     EXPECT_EQ(detail->byte_size, 7u + 8u);
+}
+
+TEST_F(ClipQueries, DetailBoundsCutTheTextAtWholeCharactersAndWithholdLargeHtml) {
+    const std::string html = "<!--StartFragment--><b>x</b><!--EndFragment-->";
+    const std::string big = repeated(kMixed, 3 * kDetailScanChunkBytes + 5);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> html;
+        DetailBounds bounds;
+        std::string full_text;
+        std::optional<std::string> rich;
+        std::optional<std::uint64_t> length;  // fullTextLength, set only for a cut detail
+    } cases[] = {
+        {"text at the bound comes whole",
+         "abcdef",
+         std::nullopt,
+         {6, 64},
+         "abcdef",
+         std::nullopt,
+         std::nullopt},
+        {"text over the bound is cut", "abcdef", std::nullopt, {4, 64}, "abcd", std::nullopt, 6},
+        {"a cut never splits a character",
+         std::string(kMixed),
+         std::nullopt,
+         {5, 64},
+         "a\u00e9",
+         std::nullopt,
+         kMixedUnits},
+        {"a cut after a three-byte character",
+         std::string(kMixed),
+         std::nullopt,
+         {6, 64},
+         "a\u00e9\u20ac",
+         std::nullopt,
+         kMixedUnits},
+        {"HTML at the bound comes", "x", html, {64, html.size()}, "x", "<b>x</b>", std::nullopt},
+        {"HTML over the bound is withheld", "x", html, {64, html.size() - 1}, "x", std::nullopt, 1},
+        {"a text of several pieces is counted whole", big, html, kPanelDetailBounds,
+         big.substr(0, 64 * 1024 / kMixed.size() * kMixed.size() + 6), "<b>x</b>",
+         big.size() / kMixed.size() * kMixedUnits},
+        {"the whole detail cuts nothing", big, html, kWholeDetail, big, "<b>x</b>", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t id = insert_raw_text(c.text, c.html);
+        auto detail = get_clip_detail(db_, id, c.bounds);
+        ASSERT_TRUE(detail.ok()) << detail.error();
+        EXPECT_TRUE(detail->full_text == c.full_text);
+        EXPECT_EQ(detail->rich_text_html, c.rich);
+        EXPECT_EQ(detail->full_text_length, c.length);
+        EXPECT_EQ(detail->byte_size, c.text.size() + (c.html ? c.html->size() : 0));
+        EXPECT_EQ(to_json(*detail).contains("fullTextLength"), c.length.has_value());
+    }
+}
+
+TEST_F(ClipQueries, DetailOfAHugeLockedTextGivesItsSizeAndNothingElse) {
+    const std::string text = repeated("secret ", 2 * kDetailScanChunkBytes);
+    const std::int64_t id = insert_raw_text(text, "<i>s</i>", true);
+    auto detail = get_clip_detail(db_, id);
+    ASSERT_TRUE(detail.ok()) << detail.error();
+    EXPECT_EQ(detail->byte_size, text.size() + 8);
+    EXPECT_FALSE(detail->full_text || detail->rich_text_html || detail->full_text_length);
+    EXPECT_EQ(detail->text_preview, "Sensitive text hidden");
+}
+
+TEST_F(ClipQueries, BadUtf8BeyondTheCutFailsTheDetailAtItsOffset) {
+    // Bad bytes on either side of a piece boundary are reported where a check of the whole
+    // text finds them.
+    struct Case {
+        std::size_t good_bytes;
+        std::string bad;
+        std::string message;
+    } cases[] = {
+        {2 * kDetailScanChunkBytes, "\xFF",
+         "invalid UTF-8: bad sequence of 1 byte at offset 2097152"},
+        {kDetailScanChunkBytes - 1,
+         "\xE2\x82"
+         "A",
+         "invalid UTF-8: bad sequence of 2 bytes at offset 1048575"},
+        {kDetailScanChunkBytes - 2,
+         "\xF0\x9F\x98"
+         "A",
+         "invalid UTF-8: bad sequence of 3 bytes at offset 1048574"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string text = std::string(c.good_bytes, 'a') + c.bad + "tail";
+        const std::int64_t id = insert_raw_text(text, std::nullopt);
+        EXPECT_EQ(check_utf8(text).error(), c.message);
+        EXPECT_EQ(get_clip_detail(db_, id).error(), c.message);
+    }
 }
 
 TEST_F(ClipQueries, DetailFailuresCarryTheDecodersMessages) {

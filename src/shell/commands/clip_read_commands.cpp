@@ -1,7 +1,8 @@
-// The read-only clip commands: thin bodies over the store's queries.
-// Each query opens its own connection; errors are the store's texts unchanged.
+// The read-only clip commands: thin bodies over the store's queries; the detail's runs as a
+// blocking job. Each query opens its own connection; errors are the store's texts unchanged.
 #include "shell/commands/clip_read_commands.h"
 
+#include "shell/commands/blocking.h"
 #include "store/clip_queries.h"
 
 namespace tavrinel::shell::commands {
@@ -19,9 +20,16 @@ Result<Reply> list_clips_body(const std::shared_ptr<AppState>& state,
     return reply;
 }
 
-Result<Reply> get_clip_detail_body(const std::shared_ptr<AppState>& state, std::int64_t id) {
-    TAVRINEL_TRY(auto detail, store::get_clip_detail(state->db_path, id));
-    return Reply(store::to_json(detail));
+Result<Reply> get_clip_detail_body(std::reference_wrapper<platform::Platform> platform,
+                                   const std::shared_ptr<AppState>& state, std::int64_t id,
+                                   std::optional<bool> whole_text) {
+    const store::DetailBounds bounds =
+        whole_text.value_or(false) ? store::kWholeDetail : store::kPanelDetailBounds;
+    std::filesystem::path db_path = state->db_path;
+    return run_blocking<Reply>(platform.get().app, [db_path, id, bounds]() -> Result<Reply> {
+        TAVRINEL_TRY(const store::ClipDetail detail, store::get_clip_detail(db_path, id, bounds));
+        return Reply(store::to_json(detail));
+    });
 }
 
 Result<Reply> get_backend_status_body(const std::shared_ptr<AppState>& state) {

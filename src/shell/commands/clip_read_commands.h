@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "common/result.h"
+#include "platform/api/platform.h"
 #include "shell/app_state.h"
 #include "shell/commands/command.h"
 
@@ -22,8 +24,12 @@ Result<Reply> list_clips_body(const std::shared_ptr<AppState>& state,
                               std::optional<std::string> start_date,
                               std::optional<std::string> end_date);
 
-// One ClipDetail object.
-Result<Reply> get_clip_detail_body(const std::shared_ptr<AppState>& state, std::int64_t id);
+// One ClipDetail object, read by a blocking job. Without `whole_text` its text and HTML are
+// held to what the preview panel shows (the store's panel bounds), with "fullTextLength" when
+// cut; with it true the detail carries them whole.
+Result<Reply> get_clip_detail_body(std::reference_wrapper<platform::Platform> platform,
+                                   const std::shared_ptr<AppState>& state, std::int64_t id,
+                                   std::optional<bool> whole_text);
 
 // BackendStatus: databasePath, totalClips, listenerMode, pollIntervalMs, historyStatus,
 // importedHistoryItems. The capture status is read before the clips are counted.

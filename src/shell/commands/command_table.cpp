@@ -22,8 +22,9 @@ std::vector<Command> command_table() {
         command("list_clips", RunMode::Inline, list_clips_body, state(),
                 optional("search", json::string()), optional("limit", json::usize()),
                 optional("startDate", json::string()), optional("endDate", json::string())),
-        command("get_clip_detail", RunMode::Inline, get_clip_detail_body, state(),
-                required("id", json::i64())),
+        // Async: a clip's size must never hold the event loop.
+        command("get_clip_detail", RunMode::Async, get_clip_detail_body, app(), state(),
+                required("id", json::i64()), optional("wholeText", json::boolean())),
         command("activate_clip", RunMode::Inline, activate_clip_body, app(), state(),
                 required("id", json::i64())),
         command("paste_clip", RunMode::Inline, paste_clip_body, app(), state(),

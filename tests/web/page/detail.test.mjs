@@ -247,6 +247,33 @@ describe('states', () => {
     await page.close();
   });
 
+  test('a text that the backend cut loads whole through "Load full preview", once', async () => {
+    const page = await openDetail({ clips: [clip(2), clip(1)], select: 2 });
+    await page.evaluate(() => {
+      const made = window.__fake.handlers.get_clip_detail;
+      window.__fake.handlers.get_clip_detail = (args) =>
+        args.wholeText
+          ? { ...made(args), fullText: `${'y'.repeat(29999)}z` }
+          : { ...made(args), fullText: 'y'.repeat(20000), fullTextLength: 30000 };
+    });
+    await page.click('[data-clip-row="1"]');
+    await showDetailOf(page, 1);
+    await waitUntil(page, () => document.querySelector('.load-full') !== null, null, 'cut text');
+    assert.equal(await text(page, '.load-full'), 'Load full preview (29.3 KB)');
+    const asked = async () => (await callsOf(page, 'get_clip_detail')).filter((call) => call.args.wholeText === true);
+    assert.equal((await asked()).length, 0, 'the start comes first');
+    await page.click('.load-full');
+    await waitUntil(page, () => document.querySelector('.long-text').textContent.endsWith('z'), null, 'whole text');
+    assert.equal(await text(page, '.load-full'), 'Show less');
+    assert.deepEqual((await asked()).at(-1).args, { id: 1, wholeText: true });
+    await page.click('.load-full');
+    await waitUntil(page, () => !document.querySelector('.long-text').textContent.endsWith('z'), null, 'folded');
+    await page.click('.load-full');
+    await waitUntil(page, () => document.querySelector('.long-text').textContent.endsWith('z'), null, 'again');
+    assert.equal((await asked()).length, 1, 'the whole text is asked for once');
+    await page.close();
+  });
+
   test('a link whose text has another scheme is shown without an address', async () => {
     const page = await openDetail({
       clips: [clip(2, { contentType: 'url', textPreview: 'javascript:alert(1)' })],

@@ -63,6 +63,15 @@ describe('longTextView', () => {
     expect(longTextView('x'.repeat(length), false).button).toBe(`Load full preview (${kilobytes} KB)`);
   });
 
+  it('labels a text that is only the start of a longer one with the whole length', () => {
+    const start = 'c'.repeat(20000);
+    expect(longTextView(start, false, 209715200)).toEqual({
+      shown: `${'c'.repeat(15000)}\n\n${CUT_NOTE}`,
+      button: 'Load full preview (204800 KB)',
+    });
+    expect(longTextView('short', false, 15001).button).toBe('Load full preview (14.6 KB)');
+  });
+
   it('counts UTF-16 code units', () => {
     const text = '😀'.repeat(7501);
     expect(longTextView(text, false).shown.startsWith(text.slice(0, 15000))).toBe(true);

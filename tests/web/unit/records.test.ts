@@ -31,8 +31,8 @@ type KindOf<T> = [T] extends [boolean]
           ? 'number|null'
           : never;
 
-/** Every field of the record with its kind, no field more. */
-type Shape<T> = { readonly [K in keyof T]-?: KindOf<T[K]> };
+/** Every field of the record with its kind, no field more (an optional one by its kind when given). */
+type Shape<T> = { readonly [K in keyof T]-?: KindOf<Exclude<T[K], undefined>> };
 
 const CLIP_LIST_ITEM: Shape<ClipListItem> = {
   id: 'number',
@@ -45,7 +45,8 @@ const CLIP_LIST_ITEM: Shape<ClipListItem> = {
   copiedFromAppIcon: 'string|null',
 };
 
-const CLIP_DETAIL: Shape<ClipDetail> = {
+/** A detail that the backend cut carries fullTextLength; any other has the first 15 keys only. */
+const CUT_CLIP_DETAIL: Shape<ClipDetail> = {
   id: 'number',
   sourceId: 'string|null',
   contentType: CONTENT_TYPES,
@@ -61,7 +62,10 @@ const CLIP_DETAIL: Shape<ClipDetail> = {
   byteSize: 'number',
   copiedFromApp: 'string|null',
   copiedFromAppIcon: 'string|null',
+  fullTextLength: 'number',
 };
+
+const CLIP_DETAIL = Object.fromEntries(Object.entries(CUT_CLIP_DETAIL).filter(([key]) => key !== 'fullTextLength'));
 
 const BACKEND_STATUS: Shape<BackendStatus> = {
   databasePath: 'string',
@@ -141,6 +145,7 @@ describe('records against the backend replies', () => {
   );
 
   it.each([
+    ['clip_detail_cut.json', CUT_CLIP_DETAIL],
     ['backend_status.json', BACKEND_STATUS],
     ['desktop_settings.json', DESKTOP_SETTINGS],
   ] as const)('%s has the fields of its record', (name, shape) => {

@@ -1,8 +1,10 @@
 // The preview overlay that Space opens over the popup: the selected clip's loaded detail as a
 // locked placeholder, the image, or its text cut for speed.
-import { useRef, useState, type MouseEvent } from 'react';
+import { useRef, type MouseEvent } from 'react';
+import { useBannerActions } from '../frame/pageContexts';
 import type { ClipDetail } from '../model/records';
 import { PREVIEW_CUT, longTextView } from '../history/detailRules';
+import { useLongText } from '../history/useLongText';
 import { ZoomSurface } from '../history/ZoomSurface';
 
 const TEXT_CUT_NOTE = '\n\n... [Content truncated for preview. Copy or paste to get full content] ...';
@@ -71,18 +73,19 @@ function PreviewBody({ detail }: { detail: ClipDetail }) {
   }
   const text = detail.fullText ?? '';
   if (text === '') return <pre className="compact-preview-text">{previewText(detail.textPreview)}</pre>;
-  return <LongTextPreview key={detail.id} text={text} />;
+  return <LongTextPreview key={detail.id} detail={detail} />;
 }
 
 /** A long text, cut like the detail panel's until the button loads the whole of it. */
-function LongTextPreview({ text }: { text: string }) {
-  const [expanded, setExpanded] = useState(false);
-  const { shown, button } = longTextView(text, expanded);
+function LongTextPreview({ detail }: { detail: ClipDetail }) {
+  const { showError } = useBannerActions();
+  const state = useLongText(detail, showError);
+  const { shown, button } = longTextView(state.text, state.expanded, state.wholeLength);
   return (
     <>
       <pre className="compact-preview-text">{shown}</pre>
       {button !== null && (
-        <button type="button" className="link-button" onClick={() => setExpanded(!expanded)}>
+        <button type="button" className="link-button" disabled={state.loading} onClick={state.toggle}>
           {button}
         </button>
       )}

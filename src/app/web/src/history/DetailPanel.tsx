@@ -2,7 +2,14 @@
 // delete), its facts block and its preview (image, link, rich text or long text), or the
 // empty-state text while no detail is loaded.
 import { useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
-import { useClipDetail, useClipList, useSettings, useTexts, useWindowState } from '../frame/pageContexts';
+import {
+  useBannerActions,
+  useClipDetail,
+  useClipList,
+  useSettings,
+  useTexts,
+  useWindowState,
+} from '../frame/pageContexts';
 import { StorageKey, readStored, writeStored } from '../frame/storage';
 import { useStoreChange } from '../frame/valueStore';
 import type { ClipDetail } from '../model/records';
@@ -14,6 +21,7 @@ import { formatSavedTime } from './savedTime';
 import type { HistoryActions } from './useHistoryActions';
 import type { DetailActions } from './useDetailActions';
 import { useDecodedImage } from './useDecodedImage';
+import { useLongText, type LongTextState } from './useLongText';
 import { useResetOnChange } from './useResetOnChange';
 
 interface DetailPanelProps {
@@ -24,8 +32,8 @@ interface DetailPanelProps {
   onUnlock: (id: number) => void;
 }
 
-function LongText({ text, expanded, onToggle }: { text: string; expanded: boolean; onToggle: () => void }) {
-  const view = longTextView(text, expanded);
+function LongText({ state }: { state: LongTextState }) {
+  const view = longTextView(state.text, state.expanded, state.wholeLength);
   const blocks = useMemo(() => textBlocks(view.shown), [view.shown]);
   return (
     <>
@@ -37,7 +45,7 @@ function LongText({ text, expanded, onToggle }: { text: string; expanded: boolea
         ))}
       </div>
       {view.button && (
-        <button type="button" className="toolbar-button load-full" onClick={onToggle}>
+        <button type="button" className="toolbar-button load-full" disabled={state.loading} onClick={state.toggle}>
           {view.button}
         </button>
       )}
@@ -80,7 +88,8 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
   const { clips, selected } = useClipList();
   const { shown: windowShown } = useWindowState();
   const [factsShown, setFactsShown] = useState(() => readStored(StorageKey.previewMetaVisible) === 'true');
-  const [expanded, setExpanded] = useState(false);
+  const { showError } = useBannerActions();
+  const longText = useLongText(detail, showError);
   const [viewerOpen, setViewerOpen] = useState(false);
   const previewArea = useRef<HTMLDivElement>(null);
 
@@ -93,7 +102,7 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
   // A new selection folds the text, closes the viewer and puts the preview area back at its
   // top, in the call that selects, before the page is changed, so that no layout is forced.
   useStoreChange(selected, () => {
-    setExpanded(false);
+    longText.fold();
     closeViewer();
     const area = previewArea.current;
     if (area && area.scrollTop !== 0) area.scrollTop = 0;
@@ -126,11 +135,11 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
   }
 
   const image = detail.contentType === 'image';
-  const textBody = (text: string) =>
+  const textBody = () =>
     rich !== '' ? (
       <div className="rich-preview" dangerouslySetInnerHTML={{ __html: rich }} />
     ) : (
-      <LongText text={text} expanded={expanded} onToggle={() => setExpanded(!expanded)} />
+      <LongText state={longText} />
     );
 
   let preview: ReactNode = null;
@@ -159,11 +168,11 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
         <a className="detail-link" href={opens ? detail.fullText : undefined} target="_blank" rel="noreferrer">
           {detail.fullText}
         </a>
-        {textBody(detail.fullText)}
+        {textBody()}
       </>
     );
   } else if (detail.contentType === 'text' && detail.fullText) {
-    preview = textBody(detail.fullText);
+    preview = textBody();
   }
 
   const lockTitle = detail.isLocked ? 'Unlock this sensitive clip' : 'Lock this clip behind the master password';

@@ -31,13 +31,20 @@ export function kilobytesLabel(length: number): string {
   return String(Math.round((length / 1024) * 10) / 10);
 }
 
-/** What the long-text preview shows and the label of its button (null: no button). */
-export function longTextView(text: string, expanded: boolean): { shown: string; button: string | null } {
-  if (text.length <= PREVIEW_CUT) return { shown: text, button: null };
+/**
+ * What the long-text preview shows and the label of its button (null: no button).
+ * `wholeLength` is the whole text's length when `text` is only its start.
+ */
+export function longTextView(
+  text: string,
+  expanded: boolean,
+  wholeLength: number = text.length,
+): { shown: string; button: string | null } {
+  if (wholeLength <= PREVIEW_CUT) return { shown: text, button: null };
   if (expanded) return { shown: text, button: 'Show less' };
   return {
     shown: `${text.slice(0, PREVIEW_CUT)}\n\n${CUT_NOTE}`,
-    button: `Load full preview (${kilobytesLabel(text.length)} KB)`,
+    button: `Load full preview (${kilobytesLabel(wholeLength)} KB)`,
   };
 }
 

@@ -19,6 +19,7 @@ import { StorageKey, writeStored } from '../frame/storage';
 import { useBusyRunner } from '../frame/useBusyRunner';
 import type { ClipListItem } from '../model/records';
 import { TRANSFORM_NAMES, transformText, type TransformId } from './textTransforms';
+import { isCutDetail } from './useLongText';
 
 export interface HistoryBusy {
   refreshing: boolean;
@@ -131,7 +132,8 @@ export function useHistoryActions(onPasted: () => void) {
 
   const transformAndCopy = (id: number, transform: TransformId) =>
     run({}, async () => {
-      const loaded = detail && detail.id === id && !detail.isLocked ? detail : await getClipDetail(id);
+      const loaded =
+        detail && detail.id === id && !detail.isLocked && !isCutDetail(detail) ? detail : await getClipDetail(id, true);
       const text = loaded.fullText ?? loaded.textPreview;
       if (!text) {
         showError('No text content found to transform.');

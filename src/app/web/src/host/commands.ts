@@ -64,7 +64,9 @@ export const listClips = (query: ListClipsQuery) =>
     endDate: query.endDate,
   });
 
-export const getClipDetail = (id: number) => invoke<ClipDetail>('get_clip_detail', { id });
+/** The detail as the panel needs it; `wholeText` asks for the text and HTML uncut. */
+export const getClipDetail = (id: number, wholeText = false) =>
+  invoke<ClipDetail>('get_clip_detail', wholeText ? { id, wholeText: true } : { id });
 
 export const activateClip = (id: number) => invoke<string>('activate_clip', { id });
 

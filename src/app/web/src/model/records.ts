@@ -31,6 +31,8 @@ export interface ClipDetail {
   byteSize: number;
   copiedFromApp: string | null;
   copiedFromAppIcon: string | null;
+  /** Only when the backend cut fullText or withheld richTextHtml: the whole text's length in UTF-16 code units. */
+  fullTextLength?: number;
 }
 
 export interface BackendStatus {
