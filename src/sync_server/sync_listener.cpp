@@ -1,5 +1,6 @@
 // Listener: a non-blocking accept loop polled every 120 ms. Connection: the handshake, then
-// messages one after another with a 250 ms receive timeout between stop checks.
+// messages one after another with a 250 ms receive timeout between checks of the stop and of
+// the pairing deadline; small messages until the phone is approved.
 #include "sync_server/sync_listener.h"
 
 #include <chrono>
@@ -8,8 +9,8 @@
 #include <thread>
 
 #include "common/stderr_log.h"
+#include "sync_server/sync_connection_places.h"
 #include "sync_server/sync_message_handler.h"
-#include "sync_server/tcp_socket.h"
 #include "sync_server/websocket_connection.h"
 
 namespace tavrinel::sync_server {
@@ -53,22 +54,35 @@ struct ConnectionContext {
     std::shared_ptr<SyncServerState> state;
     platform::Clipboard* clipboard;
     std::uint64_t run;
-    std::shared_ptr<std::atomic<std::size_t>> live;
+    SyncConnectionPlaces::Place place;
+    std::uint64_t serial;
+    std::shared_ptr<WsByteBudget> budget;
+    std::chrono::milliseconds pairing_timeout;
 };
 
 void serve_connection(ConnectionContext& context, const std::string& peer) {
     SyncServerState& state = *context.state;
-    Result<WebSocketConnection> opened = WebSocketConnection::accept(std::move(context.socket));
+    Result<WebSocketConnection> opened =
+        WebSocketConnection::accept(std::move(context.socket), context.budget);
     if (!opened) {
         log("WebSocket handshake failed: " + opened.error());
         return;
     }
     WebSocketConnection& ws = *opened;
     (void)ws.socket().set_receive_timeout(kReceiveTimeout);
+    ws.set_message_limit(kMaxUnpairedMessageBytes);
+    const auto pairing_deadline = std::chrono::steady_clock::now() + context.pairing_timeout;
     SyncConnectionState connection;
+    connection.serial = context.serial;
     SyncMessageContext message_context{context.db_path, peer, state, *context.clipboard};
     for (;;) {
         if (run_is_over(state, context.run)) {
+            (void)ws.send_close();
+            break;
+        }
+        if (!connection.token_accepted && std::chrono::steady_clock::now() >= pairing_deadline) {
+            log("Client " + peer + " disconnected: no pairing request with the current token " +
+                "within " + std::to_string(context.pairing_timeout.count()) + " ms");
             (void)ws.send_close();
             break;
         }
@@ -83,6 +97,10 @@ void serve_connection(ConnectionContext& context, const std::string& peer) {
         if (e.kind == WsEvent::Kind::text) {
             std::optional<std::string> reply =
                 handle_sync_message(e.data, message_context, connection);
+            if (connection.token_accepted)
+                context.place.mark_paired();
+            if (connection.approved_device_id)
+                ws.set_message_limit(kMaxMessageBytes);
             if (reply && !ws.send_text(*reply))
                 break;
         } else if (e.kind == WsEvent::Kind::ping) {
@@ -98,9 +116,8 @@ void serve_connection(ConnectionContext& context, const std::string& peer) {
             auto connected = state.connected->lock_ignoring_poison();
             if (*connected > 0)
                 --*connected;
-        } else if (connection.paired_device_id) {
-            state.pending->lock_ignoring_poison()->erase(*connection.paired_device_id);
         }
+        remove_own_pending_approvals(state, connection);
     }
     log("Client disconnected: " + peer);
 }
@@ -111,35 +128,42 @@ void handle_sync_connection(ConnectionContext context) {
     (void)context.socket.set_non_blocking(false);
     (void)context.socket.set_send_timeout(kSendTimeout);
     serve_connection(context, peer);
-    --*context.live;
 }
 
 }  // namespace
 
-void run_sync_listener(const SyncListenerContext& context) {
+Result<TcpSocket> open_sync_listener(std::uint16_t port) {
+    Result<TcpSocket> listener = TcpSocket::listen_all_ipv4(port);
+    if (!listener) {
+        std::string failure =
+            "Failed to bind 0.0.0.0:" + std::to_string(port) + ": " + listener.error();
+        log(failure);
+        return fail(std::move(failure));
+    }
+    if (Status blocking = listener->set_non_blocking(true); !blocking) {
+        std::string failure = "Failed to make listener non-blocking: " + blocking.error();
+        log(failure);
+        return fail(std::move(failure));
+    }
+    return listener;
+}
+
+void run_sync_listener(SyncListenerContext context) {
     SyncServerState& state = *context.state;
     std::string address = local_ipv4_address();
     *state.address->lock_ignoring_poison() = address;
-    std::string bind_text = "0.0.0.0:" + std::to_string(context.port);
-    Result<TcpSocket> listener = TcpSocket::listen_all_ipv4(context.port);
-    if (!listener) {
-        log("Failed to bind " + bind_text + ": " + listener.error());
-        *state.running->lock_ignoring_poison() = false;
-        return;
-    }
-    if (Status blocking = listener->set_non_blocking(true); !blocking) {
-        log("Failed to make listener non-blocking: " + blocking.error());
-        *state.running->lock_ignoring_poison() = false;
-        return;
-    }
-    std::uint16_t port = listener->local_port() ? *listener->local_port() : context.port;
+    TcpSocket& listener = context.listener;
+    std::uint16_t port = listener.local_port() ? *listener.local_port() : 0;
     if (context.listening_port)
         context.listening_port->store(port);
     *state.running->lock_ignoring_poison() = true;
     log("Server listening on " + address + ":" + std::to_string(port));
-    auto live = std::make_shared<std::atomic<std::size_t>>(0);
+    auto places =
+        std::make_shared<SyncConnectionPlaces>(kMaxConnections, kMaxUnpairedConnectionsPerAddress);
+    auto budget = std::make_shared<WsByteBudget>(context.unfinished_message_bytes);
+    std::uint64_t serial = 0;
     while (!run_is_over(state, context.run)) {
-        Result<std::optional<TcpSocket>> accepted = listener->accept();
+        Result<std::optional<TcpSocket>> accepted = listener.accept();
         if (!accepted) {
             log("Accept failed: " + accepted.error());
             std::this_thread::sleep_for(kAcceptPoll);
@@ -149,12 +173,14 @@ void run_sync_listener(const SyncListenerContext& context) {
             std::this_thread::sleep_for(kAcceptPoll);
             continue;
         }
-        if (live->load() >= kMaxConnections)
+        std::optional<SyncConnectionPlaces::Place> place =
+            SyncConnectionPlaces::take(places, (*accepted)->peer_host());
+        if (!place)
             continue;  // closed at once by the socket's destructor
-        ++*live;
         start_detached(
             [connection = ConnectionContext{std::move(**accepted), context.db_path, context.state,
-                                            context.clipboard, context.run, live}]() mutable {
+                                            context.clipboard, context.run, std::move(*place),
+                                            ++serial, budget, context.pairing_timeout}]() mutable {
                 handle_sync_connection(std::move(connection));
             });
     }
@@ -164,7 +190,8 @@ void run_sync_listener(const SyncListenerContext& context) {
 }
 
 void start_sync_listener_thread(SyncListenerContext context) {
-    start_detached([context = std::move(context)] { run_sync_listener(context); });
+    start_detached(
+        [context = std::move(context)]() mutable { run_sync_listener(std::move(context)); });
 }
 
 }  // namespace tavrinel::sync_server

@@ -58,6 +58,7 @@ SyncMessage handle_pair_request(const PairRequest& request, const SyncMessageCon
                            "This pairing code is invalid or has expired. Scan the latest QR code "
                            "from your desktop.");
         }
+        connection.token_accepted = true;
         if (state.approved->lock_ignoring_poison()->contains(id)) {
             state.pending->lock_ignoring_poison()->erase(id);
             return pairing(PairingState::approved,
@@ -76,8 +77,10 @@ SyncMessage handle_pair_request(const PairRequest& request, const SyncMessageCon
             auto pending = state.pending->lock_ignoring_poison();
             if (!pending->contains(id) && pending->size() >= kMaxPendingApprovals)
                 return pairing(PairingState::rejected, kInvalidIdentity);
-            (*pending)[id] = PendingApproval{id, std::move(name), std::string(context.peer)};
+            (*pending)[id] =
+                PendingApproval{id, std::move(name), std::string(context.peer), connection.serial};
         }
+        connection.added_pending.insert(id);
         return pairing(PairingState::pending,
                        "Approve this phone on your desktop to finish pairing.");
     }();
@@ -198,6 +201,17 @@ std::optional<SyncMessage> dispatch(const SyncMessage& message, const SyncMessag
 
 SyncMessage pending_pairing_status(std::string message) {
     return pairing(PairingState::pending, std::move(message));
+}
+
+void remove_own_pending_approvals(SyncServerState& state, const SyncConnectionState& connection) {
+    if (connection.added_pending.empty())
+        return;
+    auto pending = state.pending->lock_ignoring_poison();
+    for (const std::string& id : connection.added_pending) {
+        auto found = pending->find(id);
+        if (found != pending->end() && found->second.added_by == connection.serial)
+            pending->erase(found);
+    }
 }
 
 std::optional<std::string> handle_sync_message(std::string_view text,

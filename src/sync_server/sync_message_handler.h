@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,13 @@ struct SyncConnectionState {
     std::optional<std::string> paired_device_id;
     std::optional<std::string> approved_device_id;
     bool counted = false;
+    // Set once a pair_request on this connection carried the run's token.
+    bool token_accepted = false;
+    // Tells this connection's pending entries from those of others in the run.
+    std::uint64_t serial = 0;
+    // Ids this connection put into `pending`; those it still owns go when it ends
+    // (remove_own_pending_approvals).
+    std::set<std::string> added_pending;
 };
 
 struct SyncMessageContext {
@@ -38,5 +47,8 @@ std::optional<std::string> handle_sync_message(std::string_view text,
                                                SyncConnectionState& connection);
 
 SyncMessage pending_pairing_status(std::string message);
+
+// Removes the pending entries that `connection` put in and that no later request replaced.
+void remove_own_pending_approvals(SyncServerState& state, const SyncConnectionState& connection);
 
 }  // namespace tavrinel::sync_server

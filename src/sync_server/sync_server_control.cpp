@@ -75,6 +75,7 @@ Result<SyncServerInfo> start_sync_server(const SyncStartRequest& request) {
         if (!*running) {
             TAVRINEL_TRY(std::filesystem::path db_path, request.database_path());
             TAVRINEL_TRY(std::string token, make_pairing_token(*request.random));
+            TAVRINEL_TRY(TcpSocket listener, open_sync_listener(request.port));
             state.stop->store(false);
             std::uint64_t run = state.run->fetch_add(1) + 1;
             *state.token->lock_ignoring_poison() = std::move(token);
@@ -82,9 +83,16 @@ Result<SyncServerInfo> start_sync_server(const SyncStartRequest& request) {
             state.approved->lock_ignoring_poison()->clear();
             state.rejected->lock_ignoring_poison()->clear();
             *state.connected->lock_ignoring_poison() = 0;
-            start_sync_listener_thread(SyncListenerContext{std::move(db_path), request.state,
-                                                           request.clipboard, request.port, run,
-                                                           request.listening_port});
+            SyncListenerContext context;
+            context.listener = std::move(listener);
+            context.db_path = std::move(db_path);
+            context.state = request.state;
+            context.clipboard = request.clipboard;
+            context.run = run;
+            context.listening_port = request.listening_port;
+            context.pairing_timeout = request.pairing_timeout;
+            context.unfinished_message_bytes = request.unfinished_message_bytes;
+            start_sync_listener_thread(std::move(context));
             *running = true;
         }
     }

@@ -2,6 +2,7 @@
 // the status snapshot that every sync command replies.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,9 +44,13 @@ struct SyncStartRequest {
     platform::Clipboard* clipboard = nullptr;
     std::uint16_t port = kSyncServerPort;
     std::shared_ptr<std::atomic<std::uint16_t>> listening_port;
+    // Smaller values let tests reach these limits quickly.
+    std::chrono::milliseconds pairing_timeout = kPairingRequestTimeout;
+    std::uint64_t unfinished_message_bytes = kMaxUnfinishedMessageBytes;
 };
 
-// Starts a run unless one is active, sleeps 100 ms and returns the snapshot.
+// Starts a run unless one is active, sleeps 100 ms and returns the snapshot. Fails, changing
+// nothing, when the database path cannot be had or the port cannot be opened.
 Result<SyncServerInfo> start_sync_server(const SyncStartRequest& request);
 // Ends the run, sleeps 180 ms and returns the snapshot.
 SyncServerInfo stop_sync_server(SyncServerState& state);

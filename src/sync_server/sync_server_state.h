@@ -19,6 +19,8 @@ struct PendingApproval {
     std::string device_id;
     std::string device_name;
     std::string peer_address;
+    // The connection that put it in (SyncConnectionState::serial); not part of the snapshot.
+    std::uint64_t added_by = 0;
     bool operator==(const PendingApproval&) const = default;
 };
 

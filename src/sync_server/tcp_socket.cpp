@@ -113,25 +113,48 @@ Result<std::optional<TcpSocket>> TcpSocket::accept() {
     return std::optional<TcpSocket>(TcpSocket(fd));
 }
 
-std::string TcpSocket::peer_text() const {
+namespace {
+
+struct PeerName {
+    std::string host;  // empty when it cannot be read
+    std::uint16_t port = 0;
+    bool ipv6 = false;
+};
+
+PeerName peer_name(int fd) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return "unknown";
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {};
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
         const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
         if (::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text) == nullptr)
-            return "unknown";
-        return std::string(text) + ":" + std::to_string(ntohs(v4->sin_port));
+            return {};
+        return {text, ntohs(v4->sin_port), false};
     }
     if (address.ss_family == AF_INET6) {
         const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
         if (::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text) == nullptr)
-            return "unknown";
-        return "[" + std::string(text) + "]:" + std::to_string(ntohs(v6->sin6_port));
+            return {};
+        return {text, ntohs(v6->sin6_port), true};
     }
-    return "unknown";
+    return {};
+}
+
+}  // namespace
+
+std::string TcpSocket::peer_text() const {
+    PeerName peer = peer_name(fd_);
+    if (peer.host.empty())
+        return "unknown";
+    std::string host = peer.ipv6 ? "[" + peer.host + "]" : peer.host;
+    return host + ":" + std::to_string(peer.port);
+}
+
+std::string TcpSocket::peer_host() const {
+    PeerName peer = peer_name(fd_);
+    return peer.host.empty() ? "unknown" : peer.host;
 }
 
 Result<std::optional<std::size_t>> TcpSocket::receive(std::span<std::uint8_t> buffer) {

@@ -42,6 +42,8 @@ class TcpSocket {
 
     // "a.b.c.d:port" ("[addr]:port" for IPv6), "unknown" when it cannot be read.
     std::string peer_text() const;
+    // The peer's address alone: "a.b.c.d" (the IPv6 text for IPv6), "unknown" as above.
+    std::string peer_host() const;
 
     // Received bytes (0: the peer closed), or none when the receive timeout ran out.
     Result<std::optional<std::size_t>> receive(std::span<std::uint8_t> buffer);

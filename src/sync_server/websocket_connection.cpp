@@ -17,6 +17,7 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 }  // namespace
 
 Result<WebSocketConnection> WebSocketConnection::accept(TcpSocket socket,
+                                                        std::shared_ptr<WsByteBudget> budget,
                                                         std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string received;
@@ -52,24 +53,23 @@ Result<WebSocketConnection> WebSocketConnection::accept(TcpSocket socket,
         return std::move(response).take_error();
     }
     TAVRINEL_CHECK(socket.send_all(bytes_of(*response)));
-    WebSocketConnection connection(std::move(socket));
+    WebSocketConnection connection(std::move(socket), std::move(budget));
     connection.assembler_.append(std::string_view(received).substr(head_end + 4));
     return connection;
 }
 
 Result<std::optional<WsEvent>> WebSocketConnection::read() {
+    TAVRINEL_TRY(std::optional<WsEvent> event, assembler_.next());
+    if (event)
+        return event;
     std::array<std::uint8_t, std::size_t{64} * 1024> chunk{};
-    for (;;) {
-        TAVRINEL_TRY(std::optional<WsEvent> event, assembler_.next());
-        if (event)
-            return event;
-        TAVRINEL_TRY(std::optional<std::size_t> got, socket_.receive(chunk));
-        if (!got)
-            return std::optional<WsEvent>();
-        if (*got == 0)
-            return fail("the connection closed without a close frame");
-        assembler_.append(std::span<const std::uint8_t>(chunk.data(), *got));
-    }
+    TAVRINEL_TRY(std::optional<std::size_t> got, socket_.receive(chunk));
+    if (!got)
+        return std::optional<WsEvent>();
+    if (*got == 0)
+        return fail("the connection closed without a close frame");
+    assembler_.append(std::span<const std::uint8_t>(chunk.data(), *got));
+    return assembler_.next();
 }
 
 Status WebSocketConnection::send_text(std::string_view text) {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/result.h"
 #include "sync_server/tcp_socket.h"
+#include "sync_server/websocket_budget.h"
 #include "sync_server/websocket_frames.h"
 
 namespace tavrinel::sync_server {
@@ -19,12 +22,17 @@ class WebSocketConnection {
   public:
     // Reads the upgrade request (at most kMaxHandshakeBytes of head, within `timeout`) and
     // answers it. A refused request is answered with a 400 response before the error returns.
+    // Unfinished messages take their bytes from `budget` (none: no shared bound).
     static Result<WebSocketConnection> accept(
-        TcpSocket socket, std::chrono::milliseconds timeout = kHandshakeTimeout);
+        TcpSocket socket, std::shared_ptr<WsByteBudget> budget = nullptr,
+        std::chrono::milliseconds timeout = kHandshakeTimeout);
 
     TcpSocket& socket() { return socket_; }
+    // The largest message accepted from now on.
+    void set_message_limit(std::uint64_t bytes) { assembler_.set_message_limit(bytes); }
 
-    // The next message or control frame; none when the receive timeout ran out first.
+    // The next message or control frame; none when it is not complete after one receive
+    // (at most the receive timeout), so the caller regains control at least that often.
     Result<std::optional<WsEvent>> read();
 
     Status send_text(std::string_view text);
@@ -33,7 +41,8 @@ class WebSocketConnection {
     Status send_close();
 
   private:
-    explicit WebSocketConnection(TcpSocket socket) : socket_(std::move(socket)) {}
+    WebSocketConnection(TcpSocket socket, std::shared_ptr<WsByteBudget> budget)
+        : socket_(std::move(socket)), assembler_(std::move(budget)) {}
     TcpSocket socket_;
     WsMessageAssembler assembler_;
 };

@@ -1,6 +1,8 @@
-// Frame parsing and message assembly; lengths are checked before any payload is buffered
-// beyond the frame limit.
+// Frame parsing and message assembly; lengths are checked, and the budget taken, before any
+// payload is buffered beyond the frame limit.
 #include "sync_server/websocket_frames.h"
+
+#include <algorithm>
 
 #include "common/utf8.h"
 
@@ -18,16 +20,33 @@ bool is_known(std::uint8_t opcode) {
 
 }  // namespace
 
+void WsMessageAssembler::set_message_limit(std::uint64_t bytes) {
+    message_limit_ = std::min(bytes, kMaxMessageBytes);
+}
+
 void WsMessageAssembler::append(std::span<const std::uint8_t> bytes) {
     append(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void WsMessageAssembler::append(std::string_view bytes) {
-    if (consumed_ > 0 && consumed_ == buffer_.size()) {
-        buffer_.clear();
+    // next() has taken what it could; only the partial frame after it is moved to the front.
+    if (consumed_ > 0) {
+        buffer_.erase(0, consumed_);
         consumed_ = 0;
     }
     buffer_.append(bytes);
+}
+
+void WsMessageAssembler::take(std::size_t frame_bytes) {
+    consumed_ += frame_bytes;
+    if (consumed_ == buffer_.size()) {
+        // A buffer grown for a large frame is not kept once it is empty.
+        if (buffer_.capacity() > kKeptBufferBytes)
+            buffer_ = std::string();
+        else
+            buffer_.clear();
+        consumed_ = 0;
+    }
 }
 
 Result<std::optional<WsEvent>> WsMessageAssembler::next() {
@@ -69,39 +88,47 @@ Result<std::optional<WsEvent>> WsMessageAssembler::next() {
             return fail("continuation frame without a message to continue");
         if ((opcode == 0x1 || opcode == 0x2) && open_kind_)
             return fail("new data frame inside a fragmented message");
-        if (!is_control(opcode) && open_data_.size() + length > kMaxMessageBytes)
-            return fail("message is over the limit of " + std::to_string(kMaxMessageBytes) +
-                        " bytes");
+        if (!is_control(opcode)) {
+            const std::uint64_t message_bytes = open_data_.size() + length;
+            if (message_bytes > message_limit_)
+                return fail("message is over the limit of " + std::to_string(message_limit_) +
+                            " bytes");
+            if (!share_.grow_to(message_bytes))
+                return fail("unfinished messages of all connections are over " +
+                            std::to_string(share_.limit()) + " bytes");
+        }
         std::size_t total = header + 4 + static_cast<std::size_t>(length);
         if (rest.size() < total)
             return std::optional<WsEvent>();
         const std::uint8_t mask[4] = {byte(header), byte(header + 1), byte(header + 2),
                                       byte(header + 3)};
-        std::string payload(rest.substr(header + 4, static_cast<std::size_t>(length)));
-        for (std::size_t i = 0; i < payload.size(); ++i)
-            payload[i] = static_cast<char>(static_cast<std::uint8_t>(payload[i]) ^ mask[i % 4]);
-        consumed_ += total;
-        if (consumed_ == buffer_.size()) {
-            buffer_.clear();
-            consumed_ = 0;
-        }
-
+        std::string_view masked = rest.substr(header + 4, static_cast<std::size_t>(length));
+        auto unmask_into = [&](std::string& out) {
+            std::size_t start = out.size();
+            out.append(masked);
+            for (std::size_t i = 0; i < masked.size(); ++i)
+                out[start + i] =
+                    static_cast<char>(static_cast<std::uint8_t>(out[start + i]) ^ mask[i % 4]);
+        };
         if (is_control(opcode)) {
             WsEvent event;
             event.kind = opcode == 0x8   ? WsEvent::Kind::close
                          : opcode == 0x9 ? WsEvent::Kind::ping
                                          : WsEvent::Kind::pong;
-            event.data = std::move(payload);
+            unmask_into(event.data);
+            take(total);
             return std::optional<WsEvent>(std::move(event));
         }
         if (opcode != 0x0)
             open_kind_ = opcode == 0x1 ? WsEvent::Kind::text : WsEvent::Kind::binary;
-        open_data_ += payload;
+        unmask_into(open_data_);
+        take(total);
         if (!fin)
             continue;
         WsEvent event{*open_kind_, std::move(open_data_)};
         open_kind_.reset();
-        open_data_.clear();
+        open_data_ = std::string();
+        share_.release();
         if (event.kind == WsEvent::Kind::text && !is_valid_utf8(event.data))
             return fail("text message is not valid UTF-8");
         return std::optional<WsEvent>(std::move(event));

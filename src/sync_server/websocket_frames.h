@@ -1,5 +1,6 @@
 // RFC 6455 framing, server side, without any I/O: client frames are parsed and assembled into
-// messages under the limits (16 MiB a frame, 64 MiB a message); server frames are built.
+// messages under the limits (16 MiB a frame, 64 MiB a message, or less as the connection sets);
+// server frames are built.
 //
 // Invariants of the assembler:
 //  1. Every client frame is masked, has no reserved bit set and a known opcode.
@@ -8,6 +9,10 @@
 //  3. A continuation frame belongs to an open data message; a new data frame never opens
 //     while one is open.
 //  4. A text message is valid UTF-8 once complete.
+//  5. Bytes of frames already taken are not kept: what the assembler holds is at most the
+//     frame being received and the message being assembled.
+//  6. A data message holds a share of the budget (when there is one) as large as its bytes so
+//     far plus the frame being received, from that frame's header until the message is complete.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +23,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "sync_server/websocket_budget.h"
 
 namespace tavrinel::sync_server {
 
@@ -41,6 +47,12 @@ struct WsEvent {
 
 class WsMessageAssembler {
   public:
+    WsMessageAssembler() = default;
+    // Unfinished messages take their bytes from `budget`, shared with other assemblers.
+    explicit WsMessageAssembler(std::shared_ptr<WsByteBudget> budget) : share_(std::move(budget)) {}
+
+    // The largest message accepted from now on (kMaxMessageBytes at most, and by default).
+    void set_message_limit(std::uint64_t bytes);
     // Adds received bytes.
     void append(std::span<const std::uint8_t> bytes);
     void append(std::string_view bytes);
@@ -49,12 +61,21 @@ class WsMessageAssembler {
     Result<std::optional<WsEvent>> next();
     // Bytes held but not yet consumed (a partial frame).
     std::size_t buffered() const { return buffer_.size() - consumed_; }
+    // Bytes kept in memory: received bytes not yet released and the message assembled so far.
+    std::size_t held_bytes() const { return buffer_.size() + open_data_.size(); }
 
   private:
+    // Capacity that an emptied receive buffer keeps: a few socket reads.
+    static constexpr std::size_t kKeptBufferBytes = std::size_t{256} * 1024;
+    // Marks `frame_bytes` more of the buffer as taken.
+    void take(std::size_t frame_bytes);
+
     std::string buffer_;
     std::size_t consumed_ = 0;
     std::optional<WsEvent::Kind> open_kind_;
     std::string open_data_;
+    std::uint64_t message_limit_ = kMaxMessageBytes;
+    WsBudgetShare share_;
 };
 
 // One unmasked server frame with FIN set.

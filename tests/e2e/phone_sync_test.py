@@ -2,10 +2,12 @@
 # (python3-websockets) on 127.0.0.1:9876: the handshake; a pairing request that waits until the
 # desktop approves it through the page's command; a wrong token; a rejected phone; paging and
 # search; details of a text and an image; a text and a PNG from the phone on the X11 clipboard
-# and in the history; and stop ending every connection with an empty close frame.
+# and in the history; stop ending every connection with an empty close frame; and a start that
+# fails with the bind failure while another program holds the port.
 import asyncio
 import base64
 import json
+import socket
 import struct
 import sys
 import unittest
@@ -231,6 +233,26 @@ class PhoneSyncTest(unittest.TestCase):
 
     def test_pairing_paging_details_sending_and_stop(self):
         asyncio.run(self.scenario())
+
+    def test_a_taken_port_fails_the_start_with_the_bind_failure(self):
+        holder = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.addCleanup(holder.close)
+        # Lingering connections of an earlier test do not stop it; a listener on the port would.
+        holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        holder.bind(("0.0.0.0", 9876))
+        holder.listen(1)
+        reply = self.invoke("start_mobile_sync_server")
+        self.assertEqual(reply, {"ok": False,
+                                 "value": "Failed to bind 0.0.0.0:9876: Address already in use"})
+        info = self.command("get_sync_server_info")
+        self.assertFalse(info["running"])
+        self.assertEqual(info["pairingUri"], "")
+        # Once the port is free, a start succeeds.
+        holder.close()
+        info = self.command("start_mobile_sync_server")
+        self.assertTrue(info["running"], info)
+        self.assertTrue(info["pairingUri"].startswith("tavrinel://"), info)
+        self.command("stop_mobile_sync_server")
 
 
 if __name__ == "__main__":

@@ -6,10 +6,16 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace tavrinel::test {
 
-WebSocketClient::WebSocketClient(std::uint16_t port) {
+WebSocketClient::WebSocketClient(std::uint16_t port, const char* source) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -46,10 +52,12 @@ bool WebSocketClient::send_raw(std::string_view bytes) {
            static_cast<ssize_t>(bytes.size());
 }
 
-bool WebSocketClient::handshake() {
+bool WebSocketClient::handshake(std::string_view then) {
     send_raw(
-        "GET /sync HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        std::string(
+            "GET /sync HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n") +
+        std::string(then));
     std::string head;
     while (head.find("\r\n\r\n") == std::string::npos) {
         char c;
@@ -88,15 +96,22 @@ std::string WebSocketClient::ask(std::string_view text) {
 }
 
 bool WebSocketClient::ended() {
+    timed_out_ = false;
     Frame f = read_frame();
-    return f.opcode == -1 || (f.opcode == 8 && read_frame().opcode == -1);
+    if (f.opcode == 8)
+        f = read_frame();
+    return f.opcode == -1 && !timed_out_;
 }
 
 bool WebSocketClient::read_exact(std::uint8_t* out, std::size_t n) {
     while (n > 0) {
         const ssize_t got = ::recv(fd_, out, n, 0);
-        if (got <= 0)
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            timed_out_ = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
             return false;
+        }
         out += got;
         n -= static_cast<std::size_t>(got);
     }

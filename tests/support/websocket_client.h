@@ -11,7 +11,9 @@ namespace tavrinel::test {
 
 class WebSocketClient {
   public:
-    explicit WebSocketClient(std::uint16_t port);
+    // Connects from `source` (another loopback address such as "127.0.0.2" stands for another
+    // host) to 127.0.0.1:`port`.
+    explicit WebSocketClient(std::uint16_t port, const char* source = "127.0.0.1");
     ~WebSocketClient();
     WebSocketClient(const WebSocketClient&) = delete;
     WebSocketClient& operator=(const WebSocketClient&) = delete;
@@ -26,19 +28,22 @@ class WebSocketClient {
 
     bool connected() const { return connected_; }
     bool send_raw(std::string_view bytes);
-    // The opening handshake with the RFC's sample key; true on the expected 101 answer.
-    bool handshake();
+    // The opening handshake with the RFC's sample key, `then` sent in the same write; true on
+    // the expected 101 answer.
+    bool handshake(std::string_view then = {});
     bool send_text(std::string_view text) { return send_raw(frame(0x81, text)); }
     Frame read_frame();
     // Sends `text` and gives the next frame's payload (empty when the connection ended).
     std::string ask(std::string_view text);
-    // True when the server ended the connection (after at most a close frame).
+    // True when the server ended the connection (after at most a close frame); false when it
+    // is still open after the 10 s read wait.
     bool ended();
 
   private:
     bool read_exact(std::uint8_t* out, std::size_t n);
     int fd_ = -1;
     bool connected_ = false;
+    bool timed_out_ = false;
 };
 
 }  // namespace tavrinel::test

@@ -9,3 +9,6 @@ tavrinel_add_test(NAME sync_clip_queries_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_clip_queries_test.cpp LIBS tavrinel_sync_server)
 tavrinel_add_test(NAME sync_clip_search_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_clip_search_test.cpp LIBS tavrinel_sync_server)
+tavrinel_add_test(NAME websocket_frames_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/websocket_frames_test.cpp
+  LIBS tavrinel_websocket)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/json/describe.h"
+
 namespace tavrinel::sync_server {
 namespace {
 
@@ -257,6 +259,38 @@ TEST(SyncMessageReader, EnvelopeShapesAndSyntax) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(outcome(c.text), c.outcome) << c.text;
+}
+
+TEST(SyncMessageReader, LongInputIsQuotedByAShortPrefix) {
+    const std::string detail = R"({"type":"request_detail","payload":{"id":")";
+    const std::size_t n = json::kMaxQuotedChars;
+    std::string escaped_accents;  // n + 1 times U+00E9 as JSON escapes
+    std::string accents;          // n of them as UTF-8
+    for (std::size_t i = 0; i <= n; ++i) {
+        escaped_accents += "\\u00e9";
+        if (i < n)
+            accents += "\xc3\xa9";
+    }
+    struct Long {
+        std::string text;
+        std::size_t tail;  // bytes after the one where the reader stops
+        std::string message;
+    };
+    const Long cases[] = {
+        {detail + std::string(n, 'a') + R"("}})", 2,
+         "invalid type: string \"" + std::string(n, 'a') + "\", expected i64"},
+        {detail + std::string(100000, 'a') + R"("}})", 2,
+         "invalid type: string \"" + std::string(n, 'a') + "\"... (100000 bytes), expected i64"},
+        {detail + escaped_accents + R"("}})", 2,
+         "invalid type: string \"" + accents + "\"... (" + std::to_string(2 * (n + 1)) +
+             " bytes), expected i64"},
+        {R"({"type":")" + std::string(100000, 't') + R"(","payload":{}})", 14,
+         "unknown variant `" + std::string(n, 't') + "`... (100000 bytes), expected " + kAllTypes},
+    };
+    for (const Long& c : cases) {
+        std::string position = " at line 1 column " + std::to_string(c.text.size() - c.tail);
+        EXPECT_EQ(outcome(c.text), c.message + position) << c.text.substr(0, 80);
+    }
 }
 
 TEST(SyncMessageReader, NestingLimitAndSkippedDepth) {

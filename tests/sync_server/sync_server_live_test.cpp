@@ -18,6 +18,7 @@
 #include "capture/clipboard_access.h"
 #include "common/base64.h"
 #include "common/image_codec.h"
+#include "common/json/describe.h"
 #include "platform/fake/call_log.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_system_services.h"
@@ -53,15 +54,33 @@ class SyncServerLive : public ::testing::Test {
         request.clipboard = &clipboard_;
         request.port = 0;
         request.listening_port = port_;
+        // Unless a test says otherwise, no test here races the pairing deadline.
+        request.pairing_timeout = test::kPatience;
+        configure(request);
         ASSERT_TRUE(start_sync_server(request));
         ASSERT_TRUE(test::eventually([&] { return port_->load() != 0; }));
         token_ = *state_->token->lock_ignoring_poison();
     }
     void TearDown() override { stop_sync_server(*state_); }
+    virtual void configure(SyncStartRequest&) {}
 
     std::string pair(Client& client, std::string_view token, std::string_view id = "phone-1") {
         return client.ask(R"({"type":"pair_request","payload":{"token":")" + std::string(token) +
                           R"(","device_id":")" + std::string(id) + R"(","device_name":"Pixel"}})");
+    }
+    // A handshaked phone that the user approved.
+    std::unique_ptr<Client> approved_phone(const std::string& id) {
+        auto phone = std::make_unique<Client>(port_->load());
+        if (!phone->handshake())
+            return nullptr;
+        pair(*phone, token_, id);
+        if (!decide_sync_request(*state_, id, true))
+            return nullptr;
+        pair(*phone, token_, id);
+        return phone;
+    }
+    bool is_pending(const std::string& id) {
+        return state_->pending->lock_ignoring_poison()->contains(id);
     }
 
     test::TempFolder folder_;
@@ -195,15 +214,191 @@ TEST_F(SyncServerLive, StopClosesEveryConnectionWithACloseFrame) {
 
 TEST_F(SyncServerLive, The33rdConnectionIsClosedAtOnce) {
     std::vector<std::unique_ptr<Client>> phones;
+    std::vector<std::string> sources;  // as many loopback addresses as one address may fill
+    for (std::size_t i = 0; i < kMaxConnections; ++i)
+        sources.push_back("127.0.1." + std::to_string(1 + i / kMaxUnpairedConnectionsPerAddress));
     for (std::size_t i = 0; i < kMaxConnections; ++i) {
-        phones.push_back(std::make_unique<Client>(port_->load()));
+        phones.push_back(std::make_unique<Client>(port_->load(), sources[i].c_str()));
         ASSERT_TRUE(phones.back()->handshake()) << i;
     }
-    Client extra(port_->load());
+    Client extra(port_->load(), "127.0.2.1");
     ASSERT_TRUE(extra.connected());
     EXPECT_TRUE(extra.ended());
     EXPECT_EQ(phones.front()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
     EXPECT_EQ(phones.back()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+}
+
+TEST_F(SyncServerLive, UnpairedConnectionsAreHeldToSmallMessages) {
+    const std::string detail = R"({"type":"request_detail","payload":{"id":")";
+    auto id_message = [&](std::size_t size) {  // a request_detail of `size` bytes in all
+        return detail + std::string(size - detail.size() - 3, 'i') + R"("}})";
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ends;
+    };
+    const std::string over = id_message(kMaxUnpairedMessageBytes + 1);
+    const std::size_t quarter = over.size() / 4;
+    const Case cases[] = {
+        {"a message one byte over, in four fragments",
+         Client::frame(0x01, over.substr(0, quarter)) +
+             Client::frame(0x00, over.substr(quarter, quarter)) +
+             Client::frame(0x00, over.substr(2 * quarter, quarter)) +
+             Client::frame(0x80, over.substr(3 * quarter)),
+         true},
+        {"the header of a 15 MiB first fragment",
+         Client::frame(0x01, std::string(15 << 20, 'x')).substr(0, 14), true},
+        {"a message of the limit", Client::frame(0x81, id_message(kMaxUnpairedMessageBytes)),
+         false},
+    };
+    for (const Case& c : cases) {
+        Client peer(port_->load());
+        ASSERT_TRUE(peer.handshake()) << c.what;
+        peer.send_raw(c.bytes);
+        if (c.ends) {
+            EXPECT_TRUE(peer.ended()) << c.what;
+            continue;
+        }
+        // Answered, and the answer quotes only a short prefix of the id.
+        std::string reply = peer.read_frame().payload;
+        EXPECT_TRUE(reply.starts_with(
+            R"({"type":"confirm","payload":{"success":false,"message":"Invalid message format: invalid type: string \")" +
+            std::string(json::kMaxQuotedChars, 'i') + R"(\"... ()" +
+            std::to_string(kMaxUnpairedMessageBytes - detail.size() - 3) + " bytes), expected i64"))
+            << reply.substr(0, 200);
+        EXPECT_LT(reply.size(), 512u);
+    }
+    // Once approved, a phone may send large messages again.
+    std::unique_ptr<Client> phone = approved_phone("phone-1");
+    ASSERT_TRUE(phone);
+    std::string text(1 << 20, 't');
+    EXPECT_EQ(
+        phone->ask(R"({"type":"send_to_desktop","payload":{"text":")" + text + R"("}})"),
+        R"({"type":"confirm","payload":{"success":true,"message":"Copied to desktop clipboard."}})");
+    EXPECT_EQ(clipboard_.content().text, text);
+}
+
+TEST_F(SyncServerLive, OneAddressCannotTakeEveryPlace) {
+    std::vector<std::unique_ptr<Client>> strangers;
+    for (std::size_t i = 0; i < kMaxUnpairedConnectionsPerAddress; ++i) {
+        strangers.push_back(std::make_unique<Client>(port_->load(), "127.0.3.1"));
+        ASSERT_TRUE(strangers.back()->handshake()) << i;
+    }
+    {
+        Client one_more(port_->load(), "127.0.3.1");
+        ASSERT_TRUE(one_more.connected());
+        EXPECT_TRUE(one_more.ended());
+    }
+    Client elsewhere(port_->load(), "127.0.3.2");
+    ASSERT_TRUE(elsewhere.handshake());
+    EXPECT_EQ(elsewhere.ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+    // A connection that shows the token frees its address's place for another.
+    EXPECT_NE(pair(*strangers.front(), token_).find(R"("status":"pending")"), std::string::npos);
+    Client after_pairing(port_->load(), "127.0.3.1");
+    ASSERT_TRUE(after_pairing.handshake());
+    EXPECT_EQ(after_pairing.ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+}
+
+TEST_F(SyncServerLive, AConnectionRemovesOnlyThePendingEntriesItAdded) {
+    Client phone(port_->load());
+    ASSERT_TRUE(phone.handshake());
+    ASSERT_NE(pair(phone, token_, "phone-1").find(R"("status":"pending")"), std::string::npos);
+    struct Case {
+        const char* what;
+        std::string token;
+        std::string device_id;
+    };
+    const Case cases[] = {
+        {"a wrong token with the waiting phone's id", "wrong-token-000000000000", "phone-1"},
+        {"an over-long id", token_, std::string(kMaxDeviceIdBytes + 1, 'x')},
+    };
+    for (const Case& c : cases) {
+        Client other(port_->load());
+        ASSERT_TRUE(other.handshake());
+        pair(other, c.token, c.device_id);
+        other.send_raw(Client::frame(0x88, ""));
+        EXPECT_TRUE(other.ended()) << c.what;  // its clean-up is done once it has closed
+        EXPECT_TRUE(is_pending("phone-1")) << c.what;
+    }
+    // One connection that adds every place and closes leaves none of them behind.
+    {
+        Client many(port_->load());
+        ASSERT_TRUE(many.handshake());
+        for (std::size_t i = 1; i < kMaxPendingApprovals; ++i)
+            ASSERT_NE(pair(many, token_, "many-" + std::to_string(i)).find("pending"),
+                      std::string::npos)
+                << i;
+        EXPECT_EQ(build_sync_server_info(*state_).pending_approvals.size(), kMaxPendingApprovals);
+        many.send_raw(Client::frame(0x88, ""));
+        EXPECT_TRUE(many.ended());
+    }
+    SyncServerInfo info = build_sync_server_info(*state_);
+    ASSERT_EQ(info.pending_approvals.size(), 1u);
+    EXPECT_EQ(info.pending_approvals[0].device_id, "phone-1");
+    Client newcomer(port_->load());
+    ASSERT_TRUE(newcomer.handshake());
+    EXPECT_NE(pair(newcomer, token_, "newcomer").find(R"("status":"pending")"), std::string::npos);
+    // An approved connection's own additions go with it too; its count is given back.
+    {
+        std::unique_ptr<Client> approved = approved_phone("approved");
+        ASSERT_TRUE(approved);
+        pair(*approved, token_, "added-after-approval");
+        EXPECT_TRUE(is_pending("added-after-approval"));
+        approved->send_raw(Client::frame(0x88, ""));
+        EXPECT_TRUE(approved->ended());
+    }
+    EXPECT_FALSE(is_pending("added-after-approval"));
+    EXPECT_EQ(*state_->connected->lock_ignoring_poison(), 0u);
+    EXPECT_TRUE(is_pending("phone-1"));
+}
+
+// Limits small enough to reach in a test.
+class SyncServerLiveSmallLimits : public SyncServerLive {
+  protected:
+    void configure(SyncStartRequest& request) override {
+        request.pairing_timeout = std::chrono::milliseconds(2000);
+        request.unfinished_message_bytes = 1 << 20;
+    }
+};
+
+TEST_F(SyncServerLiveSmallLimits, ConnectionsWithoutTheTokenAreClosedInTime) {
+    auto pair_request = [](const std::string& token, const std::string& id) {
+        return Client::frame(0x81, R"({"type":"pair_request","payload":{"token":")" + token +
+                                       R"(","device_id":")" + id + R"(","device_name":"P"}})");
+    };
+    Client silent(port_->load());
+    Client wrong_token(port_->load());
+    Client waiting(port_->load());
+    ASSERT_TRUE(silent.handshake());
+    // The pairing requests go with the upgrade request, so they arrive with it.
+    ASSERT_TRUE(wrong_token.handshake(pair_request("wrong-token-000000000000", "wrong")));
+    ASSERT_TRUE(waiting.handshake(pair_request(token_, "waiting")));
+    EXPECT_NE(wrong_token.read_frame().payload.find("rejected"), std::string::npos);
+    EXPECT_NE(waiting.read_frame().payload.find(R"("status":"pending")"), std::string::npos);
+    EXPECT_TRUE(silent.ended());
+    EXPECT_TRUE(wrong_token.ended());
+    // Both are closed, so the limit has passed: the one waiting for the user is still served.
+    EXPECT_EQ(waiting.ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+    EXPECT_TRUE(is_pending("waiting"));
+}
+
+TEST_F(SyncServerLiveSmallLimits, UnfinishedMessagesOfAllConnectionsHaveATotalBound) {
+    std::unique_ptr<Client> first = approved_phone("first");
+    std::unique_ptr<Client> second = approved_phone("second");
+    ASSERT_TRUE(first && second);
+    const std::string head = R"({"type":"send_to_desktop","payload":{"text":")";
+    const std::string piece(600 * 1024, 'p');
+    ASSERT_TRUE(first->send_raw(Client::frame(0x01, head + piece)));
+    // A ping between the fragments: its pong says the fragment before it was taken.
+    ASSERT_TRUE(first->send_raw(Client::frame(0x89, "")));
+    EXPECT_EQ(first->read_frame().opcode, 0xA);
+    ASSERT_TRUE(second->send_raw(Client::frame(0x01, head + piece)));
+    EXPECT_TRUE(second->ended());
+    ASSERT_TRUE(first->send_raw(Client::frame(0x80, R"("}})")));
+    EXPECT_EQ(
+        first->read_frame().payload,
+        R"({"type":"confirm","payload":{"success":true,"message":"Copied to desktop clipboard."}})");
 }
 
 TEST_F(SyncServerLive, PairRequestIdentityLimits) {
@@ -305,7 +500,7 @@ TEST_F(SyncServerLive, PhoneWritesWaitForTheClipboardLockOnlyUpToTheBound) {
     }
 }
 
-TEST(SyncListener, PortInUseIsLoggedAndTheServerIsNotRunning) {
+TEST(SyncListener, PortInUseFailsTheStartWithTheBindFailure) {
     int holder = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(holder, 0);
     sockaddr_in address{};
@@ -320,27 +515,37 @@ TEST(SyncListener, PortInUseIsLoggedAndTheServerIsNotRunning) {
     test::TempFolder folder;
     auto state = std::make_shared<SyncServerState>(
         new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
-    *state->running->lock_ignoring_poison() = true;
+    platform::fake::CallLog calls;
+    platform::fake::FakeRandom random(calls);
+    platform::fake::FakeClipboard clipboard(calls);
+    SyncStartRequest request;
+    request.state = state;
+    request.database_path = [&]() -> Result<std::filesystem::path> {
+        return folder / "tavrinel.db";
+    };
+    request.random = &random;
+    request.clipboard = &clipboard;
+    request.port = port;
     const auto log_path = folder / "stderr.txt";
     int file = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int saved = ::dup(STDERR_FILENO);
     ASSERT_GE(::dup2(file, STDERR_FILENO), 0);
-    SyncListenerContext context;
-    context.db_path = folder / "tavrinel.db";
-    context.state = state;
-    context.port = port;
-    run_sync_listener(context);  // returns at once when the port cannot be opened
+    Result<SyncServerInfo> started = start_sync_server(request);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
     ::close(file);
     ::close(holder);
 
+    const std::string failure =
+        "Failed to bind 0.0.0.0:" + std::to_string(port) + ": Address already in use";
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), failure);
     std::ifstream in(log_path);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "[Tavrinel Sync] Failed to bind 0.0.0.0:" + std::to_string(port) +
-                        ": Address already in use");
+    EXPECT_EQ(line, "[Tavrinel Sync] " + failure);
     EXPECT_FALSE(*state->running->lock_ignoring_poison());
+    EXPECT_EQ(build_sync_server_info(*state).pairing_uri, "");
 }
 
 TEST(SyncServerControl, DecisionsAndTokens) {

@@ -67,6 +67,21 @@ bool is_non_printing(char32_t c) {
            c == 0xFFFF || (c >= 0xE0020 && c <= 0xE007F) || c >= 0xF0000;
 }
 
+// The bytes of the first kMaxQuotedChars characters of `text`.
+std::size_t quoted_length(std::string_view text) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < kMaxQuotedChars && i < text.size(); ++n)
+        next_char(text, i);
+    return i;
+}
+
+// "..." and the size of a text that was quoted by its prefix alone; empty otherwise.
+std::string cut_mark(std::string_view text, std::size_t quoted) {
+    if (quoted == text.size())
+        return {};
+    return "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace
 
 std::string format_floating(double value) {
@@ -138,8 +153,9 @@ std::string describe_boolean(bool value) {
 
 std::string describe_string(std::string_view text) {
     std::string out = "string \"";
+    const std::size_t quoted = quoted_length(text);
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < quoted) {
         char32_t c = next_char(text, i);
         switch (c) {
             case '"':
@@ -172,7 +188,7 @@ std::string describe_string(std::string_view text) {
         }
     }
     out += '"';
-    return out;
+    return out + cut_mark(text, quoted);
 }
 
 std::string describe(const Value& value) {
@@ -236,7 +252,9 @@ std::string duplicate_field(std::string_view name) {
 }
 
 std::string unknown_variant(std::string_view name, std::span<const std::string_view> names) {
-    return "unknown variant `" + std::string(name) + "`, expected " + one_of(names);
+    const std::size_t quoted = quoted_length(name);
+    return "unknown variant `" + std::string(name.substr(0, quoted)) + "`" +
+           cut_mark(name, quoted) + ", expected " + one_of(names);
 }
 
 }  // namespace tavrinel::json

@@ -11,6 +11,10 @@
 
 namespace tavrinel::json {
 
+// Characters of an input text that a message quotes; a longer text is quoted by this prefix,
+// followed by "..." and its size in bytes, so a message stays short whatever the input.
+inline constexpr std::size_t kMaxQuotedChars = 64;
+
 // Shortest text that reads back as `value`: positional for decimal exponents -5..15
 // ("100.0", "0.00001", "-0.0"), otherwise exponent form ("1e+16", "1.5e-7").
 std::string format_floating(double value);

@@ -537,6 +537,31 @@ describe('sync card and pairing', () => {
     await page.close();
   });
 
+  test('a start that cannot listen shows its failure and the card stays offline', async () => {
+    const page = await openSettings();
+    await waitUntil(
+      page,
+      () => document.querySelector('.sync-card')?.textContent.includes('Server offline'),
+      null,
+      'offline',
+    );
+    await page.evaluate(
+      () => (window.__fake.errors.start_mobile_sync_server = 'Failed to bind 0.0.0.0:9876: Address already in use'),
+    );
+    await page.click('button:text-is("Start Sync Server")');
+    await waitUntil(
+      page,
+      () =>
+        document.querySelector('.error-banner')?.textContent === 'Failed to bind 0.0.0.0:9876: Address already in use',
+      null,
+      'banner',
+    );
+    assert.ok((await text(page, '.sync-card')).includes('Server offline'));
+    assert.equal(await page.$('.qr-image'), null);
+    assert.equal(await page.isEnabled('button:text-is("Start Sync Server")'), true);
+    await page.close();
+  });
+
   test('a failed refresh keeps the card and shows the failure', async () => {
     const page = await openSettings({ sync: RUNNING });
     await waitUntil(page, () => document.querySelector('.qr-image') !== null, null, 'QR code');
