@@ -16,6 +16,11 @@
 
 namespace tavrinel::history {
 
+// The largest backup an import reads: the file is held whole while its clips are merged, so
+// an import holds at most this text, one small record per clip (ArchivedClip) and the one clip
+// being decoded and saved. An export of a large history of images (Base64 in JSON) fits.
+inline constexpr std::uint64_t kMaxArchiveBytes = std::uint64_t{2} << 30;
+
 struct ArchiveImportJob {
     platform::App& app;
     platform::SystemIo& system_io;
@@ -36,7 +41,9 @@ struct ArchiveImportReply {
 // {"importedCount","totalClips","message"} in that order.
 nlohmann::ordered_json to_json(const ArchiveImportReply& reply);
 
-// Nothing changes before the whole file has been read and checked. Clips are then saved from
+// Only a regular file of at most kMaxArchiveBytes is read: a folder, a named pipe, a device or
+// a larger file is refused with its own text before anything is read or sent. Nothing changes
+// before the whole file has been read and checked. Clips are then saved from
 // the last in the file to the first, each save committing by itself, so a failure while merging
 // keeps the clips saved before it. Into an empty history the clips keep their archived times
 // (a "createdAt" that is not a valid time counts as absent); otherwise they take the current

@@ -9,6 +9,11 @@
 namespace tavrinel::history {
 namespace {
 
+// Arrays and objects nest at most this deep anywhere in an archive, in members that are skipped
+// as well (a reader budget of n allows n - 1 levels).
+constexpr int kArchiveNestingLevels = 128;
+constexpr json::Nesting kArchiveNesting{kArchiveNestingLevels + 1, true};
+
 struct ArchiveStringDecoder {
     using value_type = ArchiveString;
 
@@ -93,7 +98,7 @@ Result<ArchiveDocument> ArchiveDocument::parse(std::string text, const ReadProgr
         json::field("clips", &HistoryArchiveFile::clips, ClipsDecoder{&clip, &progress}));
     HistoryArchiveFile file;
     {
-        json::TextReader in(text);
+        json::TextReader in(text, kArchiveNesting);
         TAVRINEL_CHECK(file_decoder.read(in, file));
         TAVRINEL_CHECK(in.finish_document());
         progress(in.offset());

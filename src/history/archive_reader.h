@@ -48,7 +48,8 @@ using ReadProgress = std::function<void(std::size_t taken)>;
 // A parsed archive and the text its strings refer to.
 class ArchiveDocument {
   public:
-    // Accepts whitespace, one HistoryArchiveFile (object or array form), whitespace. Fails with
+    // Accepts whitespace, one HistoryArchiveFile (object or array form), whitespace; arrays and
+    // objects nest at most 128 levels deep, in ignored members too. Fails with
     // the reader's description of the first problem and its position, e.g. "missing field
     // `createdAt` at line 9 column 5". The version is not checked here.
     static Result<ArchiveDocument> parse(std::string text, const ReadProgress& progress);

@@ -76,8 +76,8 @@ TEST_F(ArchiveHostileTest, RefusedOrReadWithinBoundedMemory) {
          "46"},
         {"unclosed brackets in an unknown member",
          [&](const fs::path& p) { write_file(p, head, "[", kSize, ""); },
-         "Invalid Tavrinel backup: EOF while parsing a list at line 1 column " +
-             std::to_string(head.size() + kSize)},
+         "Invalid Tavrinel backup: recursion limit exceeded at line 1 column " +
+             std::to_string(head.size() + 128)},
         {"deep brackets in an unknown member",
          [&](const fs::path& p) {
              write_file(p, head, "[", kSize / 2, "");
@@ -86,7 +86,8 @@ TEST_F(ArchiveHostileTest, RefusedOrReadWithinBoundedMemory) {
                  out << std::string(65536, ']');
              out << tail;
          },
-         ""},
+         "Invalid Tavrinel backup: recursion limit exceeded at line 1 column " +
+             std::to_string(head.size() + 128)},
         {"huge string in an unknown member",
          [&](const fs::path& p) { write_file(p, head + "\"", "x", kSize, "\"" + tail); }, ""},
         {"huge escaped preview",
