@@ -11,16 +11,16 @@
 
 #include "common/result.h"
 #include "history/archive_clock.h"
+#include "history/archive_reader.h"
 #include "platform/api/app.h"
 #include "platform/api/system_io.h"
 
 namespace tavrinel::history {
 
-// The largest backup an import reads: the file is held whole while its clips are merged, so
-// an import holds at most this text, one small record per clip (ArchivedClip) and the one clip
-// being decoded and saved. An export of a large history of images (Base64 in JSON) fits.
-inline constexpr std::uint64_t kMaxArchiveBytes = std::uint64_t{2} << 30;
-
+// An import reads a backup of at most kMaxArchiveBytes (2 GiB) and holds, at its peak, the
+// file's text, 72 bytes for each of its clips (at most 1.9 times the text, for the smallest
+// possible clips) and the one clip being decoded and saved: under 3 times the file's size plus
+// one clip. An export of a large history of images (Base64 in JSON) fits the limit.
 struct ArchiveImportJob {
     platform::App& app;
     platform::SystemIo& system_io;
