@@ -6,6 +6,7 @@ add_library(tavrinel_common STATIC
   ${CMAKE_CURRENT_LIST_DIR}/siphash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utc_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stderr_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/user_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stb_image.cpp
 )

@@ -3,6 +3,7 @@
 // least 120 ms apart, the tail, the commit that puts the file in place, then "complete".
 #include "history/archive_export.h"
 
+#include "common/user_files.h"
 #include "history/archive_format.h"
 #include "history/archive_progress.h"
 #include "history/buffered_file_writer.h"
@@ -92,8 +93,9 @@ Result<ArchiveExportReply> run_archive_export(const ArchiveExportJob& job) {
 
     if (job.destination.has_parent_path())
         TAVRINEL_CHECK(job.system_io.create_private_folder(job.destination.parent_path()));
-    TAVRINEL_TRY(platform::PendingFile file,
-                 job.system_io.create_file(job.destination, platform::FileAccess::owner_only));
+    TAVRINEL_TRY(
+        platform::PendingFile file,
+        create_destination_file(job.system_io, job.destination, platform::FileAccess::owner_only));
     BufferedFileWriter writer(file);
     TAVRINEL_CHECK(writer.write(archive_head(format_utc_time(job.clock.utc_now()))));
     TAVRINEL_TRY(const std::uint64_t written, write_clips(job, writer, total));

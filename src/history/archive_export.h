@@ -35,8 +35,9 @@ nlohmann::ordered_json to_json(const ArchiveExportReply& reply);
 // Writes the archive to a new file beside the destination (readable by this user only) and
 // puts it in the destination's place only when it is complete: a failed export leaves an
 // earlier file there untouched and no partial file behind. Missing folders above the
-// destination are created. Fails with the first error text; the page then keeps the last
-// progress it was sent.
+// destination are created. A link as the destination is followed and its target replaced; a
+// destination that is a folder, a named pipe or a device is refused before a file is made. Fails
+// with the first error text; the page then keeps the last progress it was sent.
 Result<ArchiveExportReply> run_archive_export(const ArchiveExportJob& job);
 
 }  // namespace tavrinel::history

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/user_files.h"
 #include "history/archive_format.h"
 #include "history/archive_merge.h"
 #include "history/archive_progress.h"
@@ -28,16 +29,34 @@ Error invalid_backup(std::string_view description) {
     return fail("Invalid Tavrinel backup: " + std::string(description));
 }
 
+Error too_large() {
+    return fail("The backup file is larger than " + std::to_string(kMaxArchiveBytes >> 30) +
+                " GiB, the most an import reads.");
+}
+
+// Only a regular file is read: anything else could block or never end.
+Status check_kind(platform::FileKind kind) {
+    if (kind == platform::FileKind::regular)
+        return ok_status();
+    return fail(not_a_regular_file("The backup source", kind));
+}
+
 // The whole file, read in pieces of the archive buffer's size into one text reserved to the
-// size the metadata gave (so that it is not copied while it grows).
+// size the metadata gave (so that it is not copied while it grows); a file that grows past the
+// limit while it is read is refused. A read error is an invalid backup.
 Result<std::string> read_whole(platform::FileReader& file, std::uint64_t size_hint) {
     std::string text;
     text.reserve(static_cast<std::size_t>(size_hint));
     std::array<char, kArchiveBufferBytes> buffer;
     for (;;) {
-        TAVRINEL_TRY(const std::size_t got, file.read(buffer));
+        Result<std::size_t> read = file.read(buffer);
+        if (!read.ok())
+            return invalid_backup(read.error());
+        const std::size_t got = *read;
         if (got == 0)
             return text;
+        if (text.size() + got > kMaxArchiveBytes)
+            return too_large();
         text.append(buffer.data(), got);
     }
 }
@@ -45,14 +64,15 @@ Result<std::string> read_whole(platform::FileReader& file, std::uint64_t size_hi
 Result<ArchiveDocument> read_archive(const ArchiveImportJob& job) {
     TAVRINEL_TRY(const std::unique_ptr<platform::FileReader> file,
                  job.system_io.open_file(job.source));
+    TAVRINEL_CHECK(check_kind(file->kind()));
     const Result<std::uint64_t> size = file->size();
     const std::uint64_t total = size.ok() ? *size : 0;
+    if (total > kMaxArchiveBytes)
+        return too_large();
     emit_archive_progress(job.app, kOperationImport, "reading", 0, total, 0, kReadingMessage,
                           false);
 
-    Result<std::string> text = read_whole(*file, total);
-    if (!text.ok())
-        return invalid_backup(text.error());
+    TAVRINEL_TRY(std::string text, read_whole(*file, total));
     ProgressPacer pacer(job.clock, job.clock.now() - kFirstReadingHeadStart);
     const ReadProgress progress = [&](std::size_t taken) {
         const auto count = static_cast<std::uint64_t>(taken);
@@ -63,7 +83,7 @@ Result<ArchiveDocument> read_archive(const ArchiveImportJob& job) {
             std::min<std::uint64_t>(99, scaled_progress(count, total, kReadingSpan)),
             kReadingMessage, false);
     };
-    Result<ArchiveDocument> document = ArchiveDocument::parse(std::move(text).value(), progress);
+    Result<ArchiveDocument> document = ArchiveDocument::parse(std::move(text), progress);
     if (!document.ok())
         return invalid_backup(document.error());
     const std::uint32_t version = document->file().format_version;

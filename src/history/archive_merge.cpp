@@ -106,7 +106,7 @@ class Merge {
 
     store::sqlite::Connection& connection_;
     ArchiveClock& clock_;
-    const std::vector<ArchivedClip>& clips_;
+    const std::deque<ArchivedClip>& clips_;
     const ArchiveDocument& document_;
     const bool keep_times_;
     std::optional<store::sqlite::Transaction> batch_;

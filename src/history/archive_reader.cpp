@@ -9,6 +9,14 @@
 namespace tavrinel::history {
 namespace {
 
+// The bound that the import states for the clips' records rests on this.
+static_assert(sizeof(ArchivedClip) <= 72);
+
+// Arrays and objects nest at most this deep anywhere in an archive, in members that are skipped
+// as well (a reader budget of n allows n - 1 levels).
+constexpr int kArchiveNestingLevels = 128;
+constexpr json::Nesting kArchiveNesting{kArchiveNestingLevels + 1, true};
+
 struct ArchiveStringDecoder {
     using value_type = ArchiveString;
 
@@ -18,9 +26,11 @@ struct ArchiveStringDecoder {
         const std::size_t start = in.offset();
         TAVRINEL_TRY(const std::string_view text, in.read_string());
         const std::size_t token = in.offset() - start;
-        out.escaped = text.size() + 2 != token;
-        out.offset = out.escaped ? start : start + 1;
-        out.size = out.escaped ? token : text.size();
+        // Both fit: the whole text is at most kMaxArchiveBytes (2^31) long.
+        const bool escaped = text.size() + 2 != token;
+        out.escaped = escaped ? 1 : 0;
+        out.offset = static_cast<std::uint32_t>(escaped ? start : start + 1);
+        out.size = static_cast<std::uint32_t>(escaped ? token : text.size()) & 0x7fffffffu;
         return ok_status();
     }
 
@@ -52,7 +62,7 @@ using ArchivedClipDecoder = decltype(archived_clip_decoder());
 
 // The "clips" array: a sequence of clips that reports progress after each one.
 struct ClipsDecoder {
-    using value_type = std::vector<ArchivedClip>;
+    using value_type = std::deque<ArchivedClip>;
     const ArchivedClipDecoder* clip;
     const ReadProgress* progress;
 
@@ -85,6 +95,9 @@ struct ClipsDecoder {
 }  // namespace
 
 Result<ArchiveDocument> ArchiveDocument::parse(std::string text, const ReadProgress& progress) {
+    if (text.size() > kMaxArchiveBytes)
+        return fail("The archive text is larger than " + std::to_string(kMaxArchiveBytes) +
+                    " bytes.");
     const ArchivedClipDecoder clip = archived_clip_decoder();
     const auto file_decoder = json::record(
         "struct HistoryArchiveFile", HistoryArchiveFile{},
@@ -93,7 +106,7 @@ Result<ArchiveDocument> ArchiveDocument::parse(std::string text, const ReadProgr
         json::field("clips", &HistoryArchiveFile::clips, ClipsDecoder{&clip, &progress}));
     HistoryArchiveFile file;
     {
-        json::TextReader in(text);
+        json::TextReader in(text, kArchiveNesting);
         TAVRINEL_CHECK(file_decoder.read(in, file));
         TAVRINEL_CHECK(in.finish_document());
         progress(in.offset());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <fstream>
 
@@ -167,6 +168,80 @@ TEST_F(ArchiveExportTest, ReplacesAnEarlierFileAndCreatesMissingFoldersReadableB
     EXPECT_EQ(mode_of(nested), 0600u);
     EXPECT_EQ(mode_of(folder_ / "new"), 0700u);
     EXPECT_EQ(names_in(nested.parent_path()), std::vector<std::string>{"backup.json"});
+}
+
+// A link as the destination (relative, a chain, dangling) is followed: its target gets the
+// archive through a temporary file beside it, and the link stays. A destination that exists and
+// is not a regular file, directly or at the end of a link, is refused and left as it is.
+TEST_F(ArchiveExportTest, LinkedDestinationIsWrittenAtItsTargetOtherKindsAreRefused) {
+    add_text_clips(2);
+    const fs::path real = folder_ / "real";
+    const fs::path links = folder_ / "links";
+    fs::create_directories(real);
+    fs::create_directories(links);
+    std::ofstream(real / "old.json") << "older backup";
+    fs::create_symlink("../real/old.json", links / "relative");
+    fs::create_symlink(links / "relative", links / "chain");
+    fs::create_symlink(real / "new.json", links / "dangling");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(folder_ / "fifo", links / "to fifo");
+    fs::create_directories(folder_ / "folder");
+    fs::create_symlink(folder_ / "folder", links / "to folder");
+    const bool have_device =
+        ::mknod((folder_ / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+
+    struct Case {
+        const char* name;
+        fs::path destination;
+        fs::path written;   // empty when refused
+        std::string error;  // when refused
+    };
+    const std::vector<Case> cases = {
+        {"relative link", links / "relative", real / "old.json", ""},
+        {"chain of links", links / "chain", real / "old.json", ""},
+        {"dangling link", links / "dangling", real / "new.json", ""},
+        {"named pipe",
+         folder_ / "fifo",
+         {},
+         "The destination is a named pipe, not a regular file."},
+        {"link to a named pipe",
+         links / "to fifo",
+         {},
+         "The destination is a named pipe, not a regular file."},
+        {"folder", folder_ / "folder", {}, "The destination is a folder, not a regular file."},
+        {"link to a folder",
+         links / "to folder",
+         {},
+         "The destination is a folder, not a regular file."},
+        {"device",
+         have_device ? folder_ / "device" : fs::path(),
+         {},
+         "The destination is a device, not a regular file."},
+    };
+    for (const Case& c : cases) {
+        if (c.destination.empty())
+            continue;  // no device node can be made here
+        SCOPED_TRACE(c.name);
+        const auto before = fs::symlink_status(c.destination).type();
+        auto reply = run_archive_export(export_job(c.destination));
+        EXPECT_EQ(fs::symlink_status(c.destination).type(), before);
+        if (c.written.empty()) {
+            ASSERT_FALSE(reply.ok());
+            EXPECT_EQ(reply.error(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(reply.ok()) << reply.error();
+        EXPECT_EQ(reply->destination_path, c.destination.string());
+        EXPECT_EQ(nlohmann::json::parse(read_file(c.written))["clips"].size(), 2u);
+        EXPECT_EQ(mode_of(c.written), 0600u);
+    }
+    EXPECT_EQ(names_in(real), (std::vector<std::string>{"new.json", "old.json"}));
+    EXPECT_EQ(names_in(links),
+              (std::vector<std::string>{"chain", "dangling", "relative", "to fifo", "to folder"}));
+    EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
+    if (have_device) {
+        EXPECT_TRUE(fs::is_character_file(folder_ / "device"));
+    }
 }
 
 TEST_F(ArchiveExportTest, FailedWriteOrCommitLeavesTheEarlierFileAndNoPartialFile) {

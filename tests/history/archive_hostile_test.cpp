@@ -1,5 +1,6 @@
-// Hostile archives of 64 MiB (deep brackets, huge strings): each is refused or read, and the
-// process's resident memory never grows beyond three times the file while it is.
+// Hostile archives of 64 MiB (deep brackets, huge strings, the smallest clips): each is refused
+// or read, and the process's resident memory never grows beyond three times the file while it
+// is.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -76,8 +77,8 @@ TEST_F(ArchiveHostileTest, RefusedOrReadWithinBoundedMemory) {
          "46"},
         {"unclosed brackets in an unknown member",
          [&](const fs::path& p) { write_file(p, head, "[", kSize, ""); },
-         "Invalid Tavrinel backup: EOF while parsing a list at line 1 column " +
-             std::to_string(head.size() + kSize)},
+         "Invalid Tavrinel backup: recursion limit exceeded at line 1 column " +
+             std::to_string(head.size() + 128)},
         {"deep brackets in an unknown member",
          [&](const fs::path& p) {
              write_file(p, head, "[", kSize / 2, "");
@@ -86,7 +87,8 @@ TEST_F(ArchiveHostileTest, RefusedOrReadWithinBoundedMemory) {
                  out << std::string(65536, ']');
              out << tail;
          },
-         ""},
+         "Invalid Tavrinel backup: recursion limit exceeded at line 1 column " +
+             std::to_string(head.size() + 128)},
         {"huge string in an unknown member",
          [&](const fs::path& p) { write_file(p, head + "\"", "x", kSize, "\"" + tail); }, ""},
         {"huge escaped preview",
@@ -98,6 +100,13 @@ TEST_F(ArchiveHostileTest, RefusedOrReadWithinBoundedMemory) {
                         "\\n", kSize / 2, "\"}]}");
          },
          ""},
+        {"smallest clips, in the array form",
+         [&](const fs::path& p) {
+             const std::string clip = R"(["","","",null,true,true,"",null,null])";
+             write_file(p, R"({"formatVersion":1,"exportedAt":"x","clips":[)", clip + ",",
+                        kSize / (clip.size() + 1), clip + "]}");
+         },
+         "Backup file contains an unsupported clip type ''."},
         {"unterminated huge string",
          [&](const fs::path& p) { write_file(p, head + "\"", "x", kSize, ""); },
          "Invalid Tavrinel backup: EOF while parsing a string at line 1 column " +

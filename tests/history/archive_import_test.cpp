@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "common/base64.h"
 #include "common/image_codec.h"
@@ -384,9 +388,70 @@ TEST_F(ArchiveImportTest, MissingSourceFailsWithTheSystemsText) {
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), "No such file or directory");
     EXPECT_TRUE(events().empty());
-    auto folder = run_archive_import(import_job(folder_.path()));
-    ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error(), "Invalid Tavrinel backup: Is a directory");
+}
+
+// What the file system reports for the source (scripted), or a real node: only a regular file
+// within the size limit is read; everything else is refused before a byte is read or an event
+// sent, and the history is unchanged.
+TEST_F(ArchiveImportTest, OnlyARegularFileWithinTheSizeLimitIsRead) {
+    using platform::FileKind;
+    struct Source {
+        const char* name;
+        std::function<fs::path()> make;
+        std::string error;  // empty: imported
+    };
+    const std::string archive = archive_text({text_clip("imported")});
+    const auto reported = [&](FileKind kind, std::optional<std::uint64_t> size) {
+        return [this, &archive, kind, size] {
+            const fs::path path = write_archive(archive, "reported.json");
+            fake_.system_io.report_file(path, kind, size);
+            return path;
+        };
+    };
+    const std::string too_large = "The backup file is larger than 2 GiB, the most an import reads.";
+    const std::vector<Source> sources = {
+        {"folder", reported(FileKind::directory, std::nullopt),
+         "The backup source is a folder, not a regular file."},
+        {"named pipe", reported(FileKind::fifo, std::nullopt),
+         "The backup source is a named pipe, not a regular file."},
+        {"device", reported(FileKind::device, std::nullopt),
+         "The backup source is a device, not a regular file."},
+        {"socket", reported(FileKind::socket, std::nullopt),
+         "The backup source is a socket, not a regular file."},
+        {"other", reported(FileKind::other, std::nullopt),
+         "The backup source is not a regular file."},
+        {"one byte over the limit", reported(FileKind::regular, kMaxArchiveBytes + 1), too_large},
+        {"100 GB", reported(FileKind::regular, 100'000'000'000ull), too_large},
+        {"at the limit", reported(FileKind::regular, kMaxArchiveBytes), ""},
+        {"real folder", [this] { return folder_.path(); },
+         "The backup source is a folder, not a regular file."},
+        {"real named pipe",
+         [this] {
+             const fs::path path = folder_ / "pipe";
+             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             return path;
+         },
+         "The backup source is a named pipe, not a regular file."},
+        {"/dev/zero", [] { return fs::path("/dev/zero"); },
+         "The backup source is a device, not a regular file."},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        run_sql(db_, "DELETE FROM clips");
+        fake_.log.clear();
+        const std::size_t sent_before = events().size();
+        auto reply = run_archive_import(import_job(source.make()));
+        if (source.error.empty()) {
+            ASSERT_TRUE(reply.ok()) << reply.error();
+            EXPECT_EQ(previews(), std::vector<std::string>{"imported"});
+            continue;
+        }
+        ASSERT_FALSE(reply.ok());
+        EXPECT_EQ(reply.error(), source.error);
+        EXPECT_FALSE(fake_.log.contains("system_io.file_read"));
+        EXPECT_EQ(events().size(), sent_before);
+        EXPECT_TRUE(previews().empty());
+    }
 }
 
 // The third of five clips taken fails: the two taken before it (the last two of the file) stay,

@@ -80,6 +80,33 @@ TEST(FakeSystemIo, OpenedFilesRecordTheirSizeAndReadsAndCanBeMadeToFail) {
                              }));
 }
 
+TEST(FakeSystemIo, ReportedKindsAndSizesAnswerForTheRealFile) {
+    test::TempFolder folder;
+    const fs::path path = folder / "file";
+    std::ofstream(path) << "content";
+    std::filesystem::create_symlink("file", folder / "link");
+    CallLog log;
+    FakeSystemIo io(log);
+    EXPECT_EQ((*io.open_file(path))->kind(), FileKind::regular);
+    EXPECT_EQ(io.follow_links(folder / "link")->kind, FileKind::regular);
+
+    io.report_file(path, FileKind::fifo, 5ull << 30);
+    auto file = io.open_file(path);
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ((*file)->kind(), FileKind::fifo);
+    EXPECT_EQ((*file)->size().value(), 5ull << 30);
+    char buffer[16];
+    EXPECT_EQ((*file)->read(buffer).value(), 7u);  // the real bytes
+    const auto target = io.follow_links(folder / "link");
+    ASSERT_TRUE(target.ok()) << target.error();
+    EXPECT_EQ(target->path, path);
+    EXPECT_EQ(target->kind, FileKind::fifo);
+    EXPECT_EQ(
+        log.entries_named("system_io.follow_links"),
+        (std::vector<std::string>{"system_io.follow_links(" + (folder / "link").string() + ")",
+                                  "system_io.follow_links(" + (folder / "link").string() + ")"}));
+}
+
 TEST(FakeSystemIo, ScriptedFailuresAnswerWithoutTouchingTheFiles) {
     struct Case {
         const char* failing;

@@ -21,3 +21,11 @@ tavrinel_add_test(NAME linux_host_tray_test
 tavrinel_add_test(NAME linux_host_sigterm_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_sigterm_test.cpp
   LIBS tavrinel_linux_host)
+# Its own process: it reads the process's thread count and resident memory.
+tavrinel_add_test(NAME linux_host_task_pool_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/task_pool_test.cpp
+  LIBS tavrinel_linux_host)
+if(TAVRINEL_SANITIZE)
+  # The sanitizers' allocator keeps freed memory in quarantine: resident figures say nothing.
+  target_compile_definitions(linux_host_task_pool_test PRIVATE TAVRINEL_SANITIZED=1)
+endif()

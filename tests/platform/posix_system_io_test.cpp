@@ -295,6 +295,70 @@ TEST_F(PosixSystemIoTest, OpenedFileGivesItsSizeAndItsBytesInPieces) {
     EXPECT_EQ((*folder)->read(buffer).error(), "Is a directory");
 }
 
+// Opening never waits (a FIFO without a writer, a device) and says what was opened; a sparse
+// file reports its full size without a byte of it being read.
+TEST_F(PosixSystemIoTest, OpenedFileSaysWhatItIsWithoutWaiting) {
+    write_text(folder_ / "regular", "text");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder_ / "fifo", folder_ / "link to fifo");
+    const fs::path sparse = folder_ / "sparse";
+    write_text(sparse, "");
+    const std::uint64_t sparse_size = 3ull << 30;
+    fs::resize_file(sparse, sparse_size);  // as truncate(1) does: no block is written
+    struct Case {
+        fs::path path;
+        FileKind kind;
+    };
+    for (const Case& c :
+         {Case{folder_ / "regular", FileKind::regular}, Case{folder_ / "fifo", FileKind::fifo},
+          Case{folder_ / "link to fifo", FileKind::fifo}, Case{"/dev/zero", FileKind::device},
+          Case{folder_.path(), FileKind::directory}, Case{sparse, FileKind::regular}}) {
+        SCOPED_TRACE(c.path.string());
+        auto file = io_.open_file(c.path);
+        ASSERT_TRUE(file.ok()) << file.error();
+        EXPECT_EQ((*file)->kind(), c.kind);
+    }
+    EXPECT_EQ((*io_.open_file(sparse))->size().value(), sparse_size);
+}
+
+// Links are followed to the end of the chain, relative ones from the link's own folder; what
+// is there is named, a dangling link gives the path it points to.
+TEST_F(PosixSystemIoTest, FollowLinksGivesTheEndOfTheChainAndWhatIsThere) {
+    const fs::path inner = folder_ / "inner";
+    fs::create_directory(inner);
+    write_text(inner / "target", "x");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("inner/target", folder_ / "relative");
+    fs::create_symlink(folder_ / "relative", folder_ / "chain");
+    fs::create_symlink("missing-file", inner / "dangling");
+    fs::create_symlink(folder_ / "fifo", folder_ / "to fifo");
+    fs::create_symlink("/dev/null", folder_ / "to device");
+    fs::create_symlink("loop-b", folder_ / "loop-a");
+    fs::create_symlink("loop-a", folder_ / "loop-b");
+    struct Case {
+        fs::path path;
+        fs::path end;
+        FileKind kind;
+    };
+    for (const Case& c : {
+             Case{folder_ / "plain-missing", folder_ / "plain-missing", FileKind::missing},
+             Case{inner / "target", inner / "target", FileKind::regular},
+             Case{folder_ / "relative", folder_ / "inner/target", FileKind::regular},
+             Case{folder_ / "chain", folder_ / "inner/target", FileKind::regular},
+             Case{inner / "dangling", inner / "missing-file", FileKind::missing},
+             Case{folder_ / "to fifo", folder_ / "fifo", FileKind::fifo},
+             Case{folder_ / "to device", "/dev/null", FileKind::device},
+             Case{inner, inner, FileKind::directory},
+         }) {
+        SCOPED_TRACE(c.path.string());
+        auto target = io_.follow_links(c.path);
+        ASSERT_TRUE(target.ok()) << target.error();
+        EXPECT_EQ(target->path, c.end);
+        EXPECT_EQ(target->kind, c.kind);
+    }
+    EXPECT_EQ(io_.follow_links(folder_ / "loop-a").error(), "Too many levels of symbolic links");
+}
+
 TEST_F(PosixSystemIoTest, MoveFileReplacesTheDestination) {
     write_text(folder_ / "from", "moved");
     write_text(folder_ / "to", "replaced");

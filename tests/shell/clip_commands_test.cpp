@@ -2,6 +2,7 @@
 // database: copying a text value, deleting, starring, clearing (with the clipboard and the system
 // history), exporting one clip and importing the system history again, with their exact replies.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -230,13 +231,49 @@ TEST_F(ClipCommandsTest, ExportClipRefusalsCreateNothing) {
                                                       {"destinationPath", nowhere.string()}});
     EXPECT_FALSE(invalid.empty());
     EXPECT_FALSE(std::filesystem::exists(data_folder_ / "never"));
+}
 
-    // The destination is a folder: the system's text.
+// A link as the destination is followed and its target written, the link kept; a destination
+// that is not a regular file (at the end of a link too) is refused and left as it is.
+TEST_F(ClipCommandsTest, ExportClipWritesALinksTargetAndRefusesWhatIsNotARegularFile) {
+    namespace fs = std::filesystem;
     const std::int64_t plain = save_text("plain");
-    std::filesystem::create_directories(data_folder_ / "a-folder");
-    EXPECT_EQ(error("export_clip",
-                    {{"id", plain}, {"destinationPath", (data_folder_ / "a-folder").string()}}),
-              "Is a directory");
+    const fs::path folder = data_folder_ / "exports";
+    fs::create_directories(folder / "a-folder");
+    std::ofstream(folder / "target.txt") << "older";
+    fs::create_symlink("target.txt", folder / "link.txt");
+    fs::create_symlink("new.txt", folder / "dangling.txt");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("fifo", folder / "link-to-fifo");
+
+    EXPECT_EQ(
+        reply("export_clip", {{"id", plain}, {"destinationPath", (folder / "link.txt").string()}}),
+        (folder / "link.txt").string());
+    EXPECT_EQ(reply("export_clip",
+                    {{"id", plain}, {"destinationPath", (folder / "dangling.txt").string()}}),
+              (folder / "dangling.txt").string());
+    EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
+    EXPECT_TRUE(fs::is_symlink(folder / "dangling.txt"));
+    EXPECT_EQ(file_bytes(folder / "target.txt"), "plain");
+    EXPECT_EQ(file_bytes(folder / "new.txt"), "plain");
+
+    struct Refused {
+        const char* name;
+        const char* error;
+    };
+    for (const Refused& refused :
+         {Refused{"a-folder", "The destination is a folder, not a regular file."},
+          Refused{"fifo", "The destination is a named pipe, not a regular file."},
+          Refused{"link-to-fifo", "The destination is a named pipe, not a regular file."}}) {
+        SCOPED_TRACE(refused.name);
+        const auto before = fs::symlink_status(folder / refused.name).type();
+        EXPECT_EQ(error("export_clip",
+                        {{"id", plain}, {"destinationPath", (folder / refused.name).string()}}),
+                  refused.error);
+        EXPECT_EQ(fs::symlink_status(folder / refused.name).type(), before);
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+    EXPECT_TRUE(fs::is_empty(folder / "a-folder"));
 }
 
 TEST_F(ClipCommandsTest, RefreshWindowsHistoryImportsAndSetsTheStatus) {

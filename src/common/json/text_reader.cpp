@@ -426,10 +426,13 @@ Status TextReader::skip_value() {
                 TAVRINEL_CHECK(read_literal("null"));
                 break;
             case '[': {
+                if (skipped_values_count_)
+                    TAVRINEL_CHECK(enter_nested());
                 ++offset_;
                 int next = peek_after_whitespace();
                 if (next == ']') {
                     ++offset_;
+                    close_skipped();
                     break;
                 }
                 if (next == kEndOfText)
@@ -438,10 +441,13 @@ Status TextReader::skip_value() {
                 continue;
             }
             case '{': {
+                if (skipped_values_count_)
+                    TAVRINEL_CHECK(enter_nested());
                 ++offset_;
                 int next = peek_after_whitespace();
                 if (next == '}') {
                     ++offset_;
+                    close_skipped();
                     break;
                 }
                 if (next == kEndOfText)
@@ -469,6 +475,7 @@ Status TextReader::skip_value() {
                 if (next == ']') {
                     ++offset_;
                     open.pop_back();
+                    close_skipped();
                     continue;
                 }
                 if (next == ',') {
@@ -484,6 +491,7 @@ Status TextReader::skip_value() {
             if (next == '}') {
                 ++offset_;
                 open.pop_back();
+                close_skipped();
                 continue;
             }
             if (next == ',') {

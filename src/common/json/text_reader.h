@@ -28,6 +28,13 @@ std::string describe(const Number& number);
 inline constexpr int kEndOfText = -1;
 inline constexpr int kNestingBudget = 128;
 
+// How deep arrays and objects may nest: a budget of B allows B - 1 levels. Values that are
+// skipped spend budget only when `skipped_values_count` is set.
+struct Nesting {
+    int budget = kNestingBudget;
+    bool skipped_values_count = false;
+};
+
 // Positions: the reader has "taken" offset() bytes. An error placed at stop S names the line of
 // byte S-1 and the count of bytes of that line up to and including it (column 0 when S is 0
 // or byte S-1 is a line feed).
@@ -36,7 +43,10 @@ inline constexpr int kNestingBudget = 128;
 // read_string() and next_member_name() stay valid only until the reader's next read or skip.
 class TextReader {
   public:
-    explicit TextReader(std::string_view text) : text_(text) {}
+    explicit TextReader(std::string_view text, Nesting nesting = {})
+        : text_(text),
+          remaining_depth_(nesting.budget),
+          skipped_values_count_(nesting.skipped_values_count) {}
 
     std::size_t offset() const { return offset_; }
     std::string_view text() const { return text_; }
@@ -63,7 +73,8 @@ class TextReader {
     // Takes the literal `word` ("true", "false", "null") whose first byte is next.
     Status read_literal(std::string_view word);
 
-    // Reads one value of any kind in full and drops it; uses no nesting budget and no recursion.
+    // Reads one value of any kind in full and drops it, without recursion; it spends nesting
+    // budget only when the reader's Nesting says that skipped values count.
     Status skip_value();
     // Reads one value into a tree; every array and object spends nesting budget.
     Result<Value> read_value();
@@ -101,10 +112,16 @@ class TextReader {
     Status read_hex_escape(std::uint32_t& out);
     Status read_escape();
     Status check_multibyte();
+    // A skipped array or object closed: gives back its budget where skipped values count.
+    void close_skipped() {
+        if (skipped_values_count_)
+            leave_nested();
+    }
 
     std::string_view text_;
     std::size_t offset_ = 0;
-    int remaining_depth_ = kNestingBudget;
+    int remaining_depth_;
+    bool skipped_values_count_;
     std::string scratch_;
 };
 

@@ -7,12 +7,17 @@
 #include <span>
 
 #include "common/result.h"
+#include "platform/api/file_kind.h"
 
 namespace tavrinel::platform {
 
 class FileReader {
   public:
     virtual ~FileReader() = default;
+
+    // What was opened (never FileKind::missing). Only a regular file is meant to be read: a
+    // FIFO or a device was opened without waiting and may give nothing or never end.
+    virtual FileKind kind() = 0;
 
     // The size that the file's metadata gives; the system's error text when it cannot be read.
     virtual Result<std::uint64_t> size() = 0;

@@ -1,6 +1,7 @@
 // What the core asks of the operating system itself: private folders, files that replace their
-// target in one step, reading and moving files, a thread with a stack of a given size, and
-// standard error. Errors are the system's texts; every fixed text stays with the caller.
+// target in one step, reading and moving files, following links, a thread with a stack of a
+// given size, and standard error. Errors are the system's texts; every fixed text stays with the
+// caller.
 #pragma once
 
 #include <cstddef>
@@ -46,10 +47,20 @@ class SystemIo {
     [[nodiscard]] virtual Result<FileRead> read_file(const std::filesystem::path& path,
                                                      std::size_t max_bytes) = 0;
 
-    // Opens `path` for reading from its start; fails with the system's text, a missing file
-    // included.
+    // Opens `path` for reading from its start, without waiting for a writer or a device, and
+    // says what it opened; fails with the system's text, a missing file included.
     [[nodiscard]] virtual Result<std::unique_ptr<FileReader>> open_file(
         const std::filesystem::path& path) = 0;
+
+    // The path that `path` names once every symbolic link at its end is followed (a link's
+    // relative target taken from the link's folder), and what is there: FileKind::missing for
+    // nothing, as at the end of a dangling link. A path that is no link is given back as it
+    // is. Fails with the system's text, e.g. for a loop of links.
+    struct LinkTarget {
+        std::filesystem::path path;
+        FileKind kind = FileKind::missing;
+    };
+    [[nodiscard]] virtual Result<LinkTarget> follow_links(const std::filesystem::path& path) = 0;
 
     // Renames `from` to `to`, replacing a file at `to`.
     [[nodiscard]] virtual Status move_file(const std::filesystem::path& from,

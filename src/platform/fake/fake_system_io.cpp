@@ -37,12 +37,16 @@ class RecordedPendingFile final : public PendingFileHandle, private Recorder {
 
 class RecordedFileReader final : public FileReader, private Recorder {
   public:
-    RecordedFileReader(CallLog& log, std::unique_ptr<FileReader> real, std::string path)
-        : Recorder(log), real_(std::move(real)), path_(std::move(path)) {}
+    RecordedFileReader(CallLog& log, std::unique_ptr<FileReader> real, std::string path,
+                       std::optional<FileKind> kind, std::optional<std::uint64_t> size)
+        : Recorder(log), real_(std::move(real)), path_(std::move(path)), kind_(kind), size_(size) {}
 
+    FileKind kind() override { return kind_ ? *kind_ : real_->kind(); }
     Result<std::uint64_t> size() override {
         if (auto error = call("system_io.file_size", path_))
             return fail(*error);
+        if (size_)
+            return *size_;
         return real_->size();
     }
     Result<std::size_t> read(std::span<char> buffer) override {
@@ -54,6 +58,8 @@ class RecordedFileReader final : public FileReader, private Recorder {
   private:
     std::unique_ptr<FileReader> real_;
     std::string path_;
+    std::optional<FileKind> kind_;
+    std::optional<std::uint64_t> size_;
 };
 
 }  // namespace
@@ -83,8 +89,34 @@ Result<std::unique_ptr<FileReader>> FakeSystemIo::open_file(const std::filesyste
     if (auto error = call("system_io.open_file", path.string()))
         return fail(*error);
     TAVRINEL_TRY(std::unique_ptr<FileReader> real, real_.open_file(path));
-    return std::unique_ptr<FileReader>(
-        std::make_unique<RecordedFileReader>(log(), std::move(real), path.string()));
+    const std::optional<Reported> facts = reported(path);
+    return std::unique_ptr<FileReader>(std::make_unique<RecordedFileReader>(
+        log(), std::move(real), path.string(),
+        facts ? std::optional<FileKind>(facts->kind) : std::nullopt,
+        facts ? facts->size : std::nullopt));
+}
+
+Result<SystemIo::LinkTarget> FakeSystemIo::follow_links(const std::filesystem::path& path) {
+    if (auto error = call("system_io.follow_links", path.string()))
+        return fail(*error);
+    TAVRINEL_TRY(LinkTarget target, real_.follow_links(path));
+    if (const std::optional<Reported> facts = reported(target.path))
+        target.kind = facts->kind;
+    return target;
+}
+
+void FakeSystemIo::report_file(const std::filesystem::path& path, FileKind kind,
+                               std::optional<std::uint64_t> size) {
+    std::lock_guard<std::mutex> held(mutex_);
+    reported_[path] = Reported{kind, size};
+}
+
+std::optional<FakeSystemIo::Reported> FakeSystemIo::reported(const std::filesystem::path& path) {
+    std::lock_guard<std::mutex> held(mutex_);
+    const auto found = reported_.find(path);
+    if (found == reported_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 Status FakeSystemIo::move_file(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -5,6 +5,7 @@ pkg_check_modules(TAVRINEL_HOST_GTK REQUIRED IMPORTED_TARGET GLOBAL gtk+-3.0 web
 find_package(nlohmann_json 3 REQUIRED)
 
 add_library(tavrinel_linux_host STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/heap_release.cpp
   ${CMAKE_CURRENT_LIST_DIR}/task_pool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_bus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_context.cpp

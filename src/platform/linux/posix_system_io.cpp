@@ -1,5 +1,6 @@
-// PosixSystemIo: file descriptors, rename(2), a joined pthread with its stack size set, and
-// write(2) on descriptor 2 continued after short writes.
+// PosixSystemIo: file descriptors, rename(2), links followed by lstat(2) and readlink(2), a
+// joined pthread with its stack size set, and write(2) on descriptor 2 continued after short
+// writes.
 #include "platform/linux/posix_system_io.h"
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -36,9 +38,43 @@ class Descriptor {
     int fd_;
 };
 
+FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode))
+        return FileKind::regular;
+    if (S_ISDIR(mode))
+        return FileKind::directory;
+    if (S_ISFIFO(mode))
+        return FileKind::fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::device;
+    if (S_ISSOCK(mode))
+        return FileKind::socket;
+    return FileKind::other;
+}
+
+// As many links as the kernel follows in one path (SYMLOOP_MAX on Linux).
+constexpr int kMaxLinksFollowed = 40;
+
+// A link's target; `size_hint` is the size lstat gave, which some file systems leave at 0.
+Result<std::string> read_link(const std::filesystem::path& link, std::size_t size_hint) {
+    std::string target(std::max<std::size_t>(size_hint + 1, 256), '\0');
+    for (;;) {
+        const ssize_t got = ::readlink(link.c_str(), target.data(), target.size());
+        if (got < 0)
+            return errno_error();
+        if (static_cast<std::size_t>(got) < target.size()) {
+            target.resize(static_cast<std::size_t>(got));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
 class PosixFileReader final : public FileReader {
   public:
-    explicit PosixFileReader(int fd) : file_(fd) {}
+    PosixFileReader(int fd, FileKind kind) : file_(fd), kind_(kind) {}
+
+    FileKind kind() override { return kind_; }
 
     Result<std::uint64_t> size() override {
         struct stat info {};
@@ -59,6 +95,7 @@ class PosixFileReader final : public FileReader {
 
   private:
     Descriptor file_;
+    FileKind kind_;
 };
 
 void* run_job(void* job) {
@@ -119,10 +156,38 @@ Result<FileRead> PosixSystemIo::read_file(const std::filesystem::path& path,
 }
 
 Result<std::unique_ptr<FileReader>> PosixSystemIo::open_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO or a device must not wait; a regular file reads as ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno_error();
-    return std::unique_ptr<FileReader>(std::make_unique<PosixFileReader>(fd));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        Error error = errno_error();
+        ::close(fd);
+        return error;
+    }
+    return std::unique_ptr<FileReader>(
+        std::make_unique<PosixFileReader>(fd, kind_of(info.st_mode)));
+}
+
+Result<SystemIo::LinkTarget> PosixSystemIo::follow_links(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int followed = 0;; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return LinkTarget{current, FileKind::missing};
+            return errno_error();
+        }
+        if (!S_ISLNK(info.st_mode))
+            return LinkTarget{current, kind_of(info.st_mode)};
+        if (followed == kMaxLinksFollowed)
+            return fail(system_error_text(ELOOP));
+        TAVRINEL_TRY(const std::string target,
+                     read_link(current, static_cast<std::size_t>(info.st_size)));
+        const std::filesystem::path next(target);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
 }
 
 Status PosixSystemIo::move_file(const std::filesystem::path& from,

@@ -12,6 +12,7 @@ class PosixSystemIo final : public SystemIo {
                                     FileAccess access) override;
     Result<FileRead> read_file(const std::filesystem::path& path, std::size_t max_bytes) override;
     Result<std::unique_ptr<FileReader>> open_file(const std::filesystem::path& path) override;
+    Result<LinkTarget> follow_links(const std::filesystem::path& path) override;
     Status move_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
     Status run_on_new_thread(std::size_t stack_bytes, const std::function<void()>& job) override;
     void write_standard_error(std::string_view bytes) noexcept override;

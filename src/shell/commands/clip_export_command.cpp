@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/user_files.h"
 #include "common/utf8.h"
 #include "store/clip_queries.h"
 #include "store/clip_records.h"
@@ -27,9 +28,9 @@ Result<Reply> export_clip_body(std::reference_wrapper<platform::Platform> platfo
         if (error)
             return fail(error.message());
     }
-    TAVRINEL_TRY(
-        platform::PendingFile file,
-        platform.get().system_io.create_file(destination, platform::FileAccess::system_default));
+    TAVRINEL_TRY(platform::PendingFile file,
+                 create_destination_file(platform.get().system_io, destination,
+                                         platform::FileAccess::system_default));
     TAVRINEL_CHECK(file.write(std::string_view(reinterpret_cast<const char*>(clip.raw_data.data()),
                                                clip.raw_data.size())));
     TAVRINEL_CHECK(file.commit());

@@ -18,7 +18,9 @@ inline constexpr const char* kUnlockBeforeSavingMessage =
 
 // An image's stored PNG bytes, or a text's stored text as UTF-8 (no byte-order mark, no line
 // ending, no HTML), written to `destination_path` (created or replaced) after its missing
-// folders are made. A locked clip creates nothing. Reply: the path as given.
+// folders are made. A link at the destination is followed and its target replaced; a
+// destination that is not a regular file is refused. A locked clip creates nothing. Reply: the
+// path as given.
 Result<Reply> export_clip_body(std::reference_wrapper<platform::Platform> platform,
                                const std::shared_ptr<AppState>& state, std::int64_t id,
                                const std::string& destination_path);
