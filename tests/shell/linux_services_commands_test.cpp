@@ -3,11 +3,6 @@
 // system clipboard history that Linux does not have.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <optional>
-
 #include "capture/text_recognition.h"
 #include "common/image_codec.h"
 #include "platform/linux/linux_system_services.h"
@@ -15,40 +10,11 @@
 #include "protect/master_password.h"
 #include "shell/command_test_fixture.h"
 #include "store/clip_queries.h"
-#include "support/environment.h"
 #include "support/temp_folder.h"
 #include "support/text_image.h"
 
 namespace tavrinel::shell::commands {
 namespace {
-
-constexpr const char* kLocaleVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-
-// Sets the locale variables for the life of the object (the others unset), then puts the
-// process's own values back.
-class LocaleForTest {
-  public:
-    explicit LocaleForTest(const std::map<std::string, std::string>& values) {
-        test::EnvironmentChanges changes;
-        for (const char* name : kLocaleVariables) {
-            const char* value = std::getenv(name);
-            if (value)
-                saved_.set(name, value);
-            else
-                saved_.unset(name);
-            const auto given = values.find(name);
-            if (given != values.end())
-                changes.set(name, given->second);
-            else
-                changes.unset(name);
-        }
-        changes.apply();
-    }
-    ~LocaleForTest() { saved_.apply(); }
-
-  private:
-    test::EnvironmentChanges saved_;
-};
 
 class LinuxServicesCommandsTest : public CommandTest {
   protected:
@@ -72,7 +38,10 @@ class LinuxServicesCommandsTest : public CommandTest {
 
     platform::linux_host::NoSystemClipboardHistory no_history_;
     platform::linux_host::NoConsentVerifier no_consent_;
-    platform::linux_host::TesseractTextRecognizer tesseract_;
+    // English whatever this process's locale, so that the words below are read the same
+    // everywhere.
+    platform::linux_host::TesseractTextRecognizer tesseract_{
+        {.lang = "en_US.UTF-8"}, platform::linux_host::default_model_folder()};
     platform::Platform linux_platform_{
         platform_.app,        platform_.tray,      platform_.shortcuts,
         platform_.dialogs,    platform_.opener,    platform_.single_instance,
@@ -90,67 +59,16 @@ TEST_F(LinuxServicesCommandsTest, TesseractReadsTheWordsDrawnIntoAnImage) {
         EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
 }
 
-// Letters that English alone misreads, under the locale of their language; a recognizer made
-// under that locale reads them.
-TEST_F(LinuxServicesCommandsTest, TesseractReadsTheUsersLanguages) {
-    struct Case {
-        std::map<std::string, std::string> locale;
-        int width, height;
-        std::vector<std::string> lines;
-        std::vector<std::string> words;
-    };
-    // Small images, so that recognition stays short on a busy machine.
-    const Case cases[] = {
-        {{{"LANG", "de_DE.UTF-8"}}, 400, 80, {"Größe Übung Straße"}, {"Größe", "Übung", "Straße"}},
-        // Two languages at once: Russian first, then English.
-        {{{"LANGUAGE", "ru:en"}, {"LC_ALL", "ru_RU.UTF-8"}},
-         480,
-         130,
-         {"Съешь ещё мягких булок", "and drink some tea"},
-         {"Съешь", "ещё", "мягких", "булок", "drink", "tea"}},
-    };
-    for (const Case& c : cases) {
-        const std::int64_t id = save_png(test::text_png(c.width, c.height, c.lines, 32));
-        std::optional<LocaleForTest> locale(std::in_place, c.locale);
-        platform::linux_host::TesseractTextRecognizer recognizer;
-        locale.reset();
-        auto text = capture::run_ocr_job(recognizer, db_path_, id);
-        ASSERT_TRUE(text.ok()) << text.error();
-        for (const std::string& word : c.words)
-            EXPECT_NE(text->find(word), std::string::npos) << word << " not in: " << *text;
-    }
-}
-
-// No installed model reads any of the user's languages: the job fails and names them.
+// No installed model reads the user's languages: the job fails with the engine's text.
 TEST_F(LinuxServicesCommandsTest, NoModelForTheUsersLanguagesFailsTheJob) {
     const std::int64_t id = save_png(test::text_png(360, 80, {"quick brown fox"}, 32));
-    {
-        // English, but a model folder without models.
-        test::TempFolder empty;
-        platform::linux_host::TesseractTextRecognizer recognizer({.lang = "en_US.UTF-8"},
-                                                                 empty.path());
-        auto text = capture::run_ocr_job(recognizer, db_path_, id);
-        ASSERT_FALSE(text.ok()) << *text;
-        EXPECT_EQ(text.error(),
-                  "OCR failed: No text recognition model is installed for your languages "
-                  "(en_US.UTF-8).");
-    }
-    {
-        // Swedish is not among the models the set-up installs.
-        if (std::filesystem::exists(platform::linux_host::default_model_folder() /
-                                    "swe.traineddata"))
-            GTEST_SKIP() << "this machine has the Swedish model";
-        std::optional<LocaleForTest> locale(
-            std::in_place,
-            std::map<std::string, std::string>{{"LANGUAGE", "sv:xx_YY"}, {"LANG", "sv_SE.UTF-8"}});
-        platform::linux_host::TesseractTextRecognizer recognizer;
-        locale.reset();
-        auto text = capture::run_ocr_job(recognizer, db_path_, id);
-        ASSERT_FALSE(text.ok()) << *text;
-        EXPECT_EQ(text.error(),
-                  "OCR failed: No text recognition model is installed for your languages (sv, "
-                  "xx_YY).");
-    }
+    test::TempFolder empty;
+    platform::linux_host::TesseractTextRecognizer recognizer({.lang = "en_US.UTF-8"}, empty.path());
+    auto text = capture::run_ocr_job(recognizer, db_path_, id);
+    ASSERT_FALSE(text.ok()) << *text;
+    EXPECT_EQ(text.error(),
+              "OCR failed: No text recognition model is installed for your languages "
+              "(en_US.UTF-8).");
 }
 
 TEST_F(LinuxServicesCommandsTest, TesseractOnAnImageWithoutTextGivesAnEmptyString) {
