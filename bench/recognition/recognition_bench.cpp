@@ -1,5 +1,6 @@
-// Recognition of a 1920x1080 screenshot holding a paragraph, with real Tesseract, and how fast
-// the main thread answers "list_clips" while recognitions run on the blocking pool. Calls go
+// Recognition of a 1920x1080 screenshot holding a paragraph, with real Tesseract in one language
+// and in two at once, and how fast the main thread answers "list_clips" while recognitions run
+// on the blocking pool. Calls go
 // through the real command table on the fake host, whose main thread is this one.
 #include <benchmark/benchmark.h>
 
@@ -33,10 +34,16 @@ const std::vector<std::string> kParagraph = {
     "unlock them, and pictures of text can be read back as plain words.",
 };
 
-// A database with 1,000 text clips and one screenshot, behind the command table.
+const platform::linux_host::LocaleVariables kEnglish = {.lang = "en_US.UTF-8"};
+const platform::linux_host::LocaleVariables kGermanAndEnglish = {.language = "de:en",
+                                                                 .lang = "de_DE.UTF-8"};
+
+// A database with 1,000 text clips and one screenshot, behind the command table; recognition
+// in the languages of `locale`.
 class Rig {
   public:
-    Rig() {
+    explicit Rig(const platform::linux_host::LocaleVariables& locale)
+        : tesseract_(locale, platform::linux_host::default_model_folder()) {
         const auto db = folder_.path() / store::kClipDatabaseFileName;
         (void)store::init_clip_database(db);
         for (int i = 0; i < 1000; ++i) {
@@ -75,8 +82,9 @@ class Rig {
     std::int64_t image_id_ = 0;
 };
 
-void BM_RecognizeScreenshot(benchmark::State& state) {
-    Rig rig;
+void BM_RecognizeScreenshot(benchmark::State& state,
+                            const platform::linux_host::LocaleVariables& locale) {
+    Rig rig(locale);
     std::string text;
     for (auto _ : state) {
         auto call = rig.recognise();
@@ -90,12 +98,17 @@ void BM_RecognizeScreenshot(benchmark::State& state) {
     }
     std::fprintf(stderr, "Recognised text:\n%s\n", text.c_str());
 }
-BENCHMARK(BM_RecognizeScreenshot)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_RecognizeScreenshot, eng, kEnglish)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_RecognizeScreenshot, deu_eng, kGermanAndEnglish)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // One "list_clips" (the default 200 rows) per iteration on the main thread while two
 // recognitions run; the slowest answer is reported as max_list_ms.
 void BM_ListClipsWhileRecognising(benchmark::State& state) {
-    Rig rig;
+    Rig rig(kEnglish);
     std::vector<std::shared_ptr<platform::fake::InvokedCall>> running = {rig.recognise(),
                                                                          rig.recognise()};
     double slowest = 0;

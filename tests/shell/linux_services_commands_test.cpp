@@ -3,12 +3,14 @@
 // system clipboard history that Linux does not have.
 #include <gtest/gtest.h>
 
+#include "capture/text_recognition.h"
 #include "common/image_codec.h"
 #include "platform/linux/linux_system_services.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "protect/master_password.h"
 #include "shell/command_test_fixture.h"
 #include "store/clip_queries.h"
+#include "support/temp_folder.h"
 #include "support/text_image.h"
 
 namespace tavrinel::shell::commands {
@@ -36,7 +38,10 @@ class LinuxServicesCommandsTest : public CommandTest {
 
     platform::linux_host::NoSystemClipboardHistory no_history_;
     platform::linux_host::NoConsentVerifier no_consent_;
-    platform::linux_host::TesseractTextRecognizer tesseract_;
+    // English whatever this process's locale, so that the words below are read the same
+    // everywhere.
+    platform::linux_host::TesseractTextRecognizer tesseract_{
+        {.lang = "en_US.UTF-8"}, platform::linux_host::default_model_folder()};
     platform::Platform linux_platform_{
         platform_.app,        platform_.tray,      platform_.shortcuts,
         platform_.dialogs,    platform_.opener,    platform_.single_instance,
@@ -52,6 +57,18 @@ TEST_F(LinuxServicesCommandsTest, TesseractReadsTheWordsDrawnIntoAnImage) {
     const std::string text = reply("extract_text_from_image", {{"id", id}});
     for (const char* word : {"quick", "brown", "fox"})
         EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
+}
+
+// No installed model reads the user's languages: the job fails with the engine's text.
+TEST_F(LinuxServicesCommandsTest, NoModelForTheUsersLanguagesFailsTheJob) {
+    const std::int64_t id = save_png(test::text_png(360, 80, {"quick brown fox"}, 32));
+    test::TempFolder empty;
+    platform::linux_host::TesseractTextRecognizer recognizer({.lang = "en_US.UTF-8"}, empty.path());
+    auto text = capture::run_ocr_job(recognizer, db_path_, id);
+    ASSERT_FALSE(text.ok()) << *text;
+    EXPECT_EQ(text.error(),
+              "OCR failed: No text recognition model is installed for your languages "
+              "(en_US.UTF-8).");
 }
 
 TEST_F(LinuxServicesCommandsTest, TesseractOnAnImageWithoutTextGivesAnEmptyString) {
