@@ -12,7 +12,7 @@ export const FRENCH_TEXTS: TextTable = {
   switchToCompact: 'Compact',
   switchingMode: 'Changement de mode...',
   searchPlaceholder: "Rechercher dans l'historique ou par nom d'application...",
-  searchCompactPlaceholder: 'Rechercher des éléments ou des applications...',
+  searchCompactPlaceholder: 'Chercher un élément ou une app...',
   refreshHistory: "Actualiser l'historique",
   refreshing: 'Actualisation...',
   copySelected: 'Copier la sélection',

@@ -21,7 +21,7 @@ export const RUSSIAN_TEXTS: TextTable = {
   switchToCompact: 'Компактный',
   switchingMode: 'Переключение...',
   searchPlaceholder: 'Поиск по журналу или названию приложения...',
-  searchCompactPlaceholder: 'Поиск элементов или приложений...',
+  searchCompactPlaceholder: 'Поиск элементов или программ...',
   refreshHistory: 'Обновить журнал',
   refreshing: 'Обновление...',
   copySelected: 'Копировать выбранное',
