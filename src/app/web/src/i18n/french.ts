@@ -228,10 +228,10 @@ export const FRENCH_TEXTS: TextTable = {
   aboutContact: 'Contact',
   aboutContactDesc: 'Une question, une idée ou un bogue à signaler ? Écrivez-nous.',
   aboutMoreApps: "Plus d'applications",
-  supportPopoutTitle: "Tavrinel est d'utilisation gratuite.",
+  supportPopoutTitle: 'Tavrinel est gratuit.',
   supportPopoutDesc:
     'Si Tavrinel vous fait gagner du temps, un petit don aide à le maintenir et à le garder gratuit pour tout le monde.',
-  supportPopoutAction: 'Faire un don',
+  supportPopoutAction: 'Faire un don sur marrowdyne.com',
   supportPopoutRate: 'Noter sur le Microsoft Store',
   footerSettings: (enabled) => (enabled ? 'Le mode arrière-plan est activé' : 'Le mode arrière-plan est désactivé'),
   footerAbout: (version) => `Tavrinel v${version}`,
@@ -242,4 +242,10 @@ export const FRENCH_TEXTS: TextTable = {
   light: 'Clair',
   compactFooterClips: (count) => plural(count, { one: `${count} élément`, other: `${count} éléments` }),
   compactFooterPreviewHint: 'Espace : aperçu',
+  currentMasterPassword: 'Mot de passe principal actuel',
+  enterCurrentMasterPassword: 'Saisissez le mot de passe principal actuel',
+  aboutEmail: 'E-mail',
+  aboutWebsite: 'Site web',
+  aboutNotesDesc: 'Notes rapides toujours au premier plan.',
+  aboutShotsDesc: "Captures d'écran avec annotations.",
 };
