@@ -163,7 +163,11 @@ Result<settings::DesktopSettingsView> apply_desktop_settings(platform::Platform&
     const settings::DesktopSettings applied =
         updated_record(update, snapshot, std::move(shortcut), launch_on_startup, std::move(hash));
 
-    // 6. Window theme, then the live settings and the file.
+    // 6. Window theme, then the live settings and the file. A theme step that fails half-way
+    // is put back too.
+    undo.add([&platform, dark = previous.dark_mode_enabled] {
+        return window::apply_window_effect(platform, dark);
+    });
     TAVRINEL_CHECK(window::apply_window_effect(platform, applied.dark_mode_enabled));
     TAVRINEL_CHECK(store_desktop_settings(platform, applied));
     undo.add([&platform, previous] { return store_desktop_settings(platform, previous); });

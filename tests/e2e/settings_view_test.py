@@ -214,7 +214,8 @@ class SettingsViewTest(unittest.TestCase):
 
         self.click_text("Import Backup")
         self.answer_dialog("Import Tavrinel History", "ctrl+l", text=backup)
-        self.answer_dialog("Import Clipboard History", "alt+y")
+        # The question's buttons are the page's "Cancel", which has the focus, and "Import".
+        self.answer_dialog("Import Clipboard History", "Tab", "Return")
         wait_until(lambda: {"label": "Import history progress", "value": 100, "text": "100%"}
                    in self.seen()["percents"], "the import at 100 %")
         self.success_banner("Imported 3 clip(s) from backup and moved them to the top of history.")

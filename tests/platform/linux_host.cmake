@@ -14,6 +14,10 @@ tavrinel_add_test(NAME linux_host_shortcuts_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_shortcuts_test.cpp
   LIBS tavrinel_linux_host
   LABELS x11)
+tavrinel_add_test(NAME linux_host_dialogs_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_dialogs_test.cpp
+  LIBS tavrinel_linux_host
+  LABELS x11)
 tavrinel_add_test(NAME linux_host_tray_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_tray_test.cpp
   LIBS tavrinel_linux_host

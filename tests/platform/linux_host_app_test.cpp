@@ -49,7 +49,8 @@ class UnusedDialogs : public Dialogs {
     Status message(const std::string&, const std::string&, DialogKind) override {
         return fail("unexpected dialog");
     }
-    Result<bool> ask(const std::string&, const std::string&, DialogKind) override {
+    Result<bool> ask(const std::string&, const std::string&, DialogKind,
+                     const QuestionLabels&) override {
         return fail("unexpected dialog");
     }
     Result<bool> confirm(const std::string&, const std::string&) override {

@@ -271,6 +271,10 @@ TEST_F(PageBridgeTest, DialogsRunAfterTheMessageIsHandled) {
     const Case cases[] = {
         {"builtin:dialog.ask", R"({"message":"Sure?"})", "dialogs.ask",
          "dialogs.ask(Tavrinel: Sure?)", "true"},
+        {"builtin:dialog.ask",
+         R"({"message":"Continue?","title":"Import Clipboard History","kind":"warning",)"
+         R"("okLabel":"Import","cancelLabel":"Cancel"})",
+         "dialogs.ask", "dialogs.ask(Import Clipboard History: Continue? [Import|Cancel])", "true"},
         {"builtin:dialog.confirm", R"({"message":"Go?","title":"Backup"})", "dialogs.confirm",
          "dialogs.confirm(Backup: Go?)", "true"},
         {"builtin:dialog.message", R"({"message":"Done","kind":"warning"})", "dialogs.message",

@@ -1,7 +1,7 @@
 // "update_desktop_settings" through the command table on the fake platform and a real database:
 // the applied record, its reply and file, retention with its status texts, the master password
 // rule, argument errors, and every failing step, each of which leaves the settings file's bytes
-// and the running state (live settings, shortcut, launch at sign-in) as they were.
+// and the running state (live settings, shortcut, launch at sign-in, window theme) as they were.
 #include "shell/apply_desktop_settings.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "protect/master_password.h"
 #include "shell/command_test_fixture.h"
 #include "shell/settings/settings_json.h"
+#include "shell/window/window_theme.h"
 #include "store/clip_edits.h"
 #include "store/clip_queries.h"
 
@@ -52,14 +53,18 @@ struct RunningState {
     std::optional<std::string> recorded;
     bool launch_at_sign_in = false;
     std::string file;
+    std::optional<platform::Theme> app_theme;
+    platform::Theme window_theme = platform::Theme::Light;
     bool operator==(const RunningState&) const = default;
 };
 
 class UpdateSettingsTest : public CommandTest {
   protected:
     RunningState running() {
-        return RunningState{live_settings(), registered_shortcuts(), recorded_shortcut(),
-                            fake_.autostart.enabled(), settings_file_bytes()};
+        return RunningState{live_settings(),       registered_shortcuts(),
+                            recorded_shortcut(),   fake_.autostart.enabled(),
+                            settings_file_bytes(), fake_.app.app_theme(),
+                            window_state().theme};
     }
     std::int64_t save_clip_at(const std::string& text, const std::string& created_at,
                               bool favorite = false) {
@@ -247,6 +252,7 @@ enum class Arrange {
     RefuseTheme,
     PoisonSettings,
     RefuseDataFolder,
+    RefuseWrites,
     RefuseExpiryDeletes,
     PoisonStatus,
 };
@@ -283,6 +289,9 @@ class FailingUpdateTest : public UpdateSettingsTest,
                 break;
             case Arrange::RefuseDataFolder:
                 fake_.log.set_failure("app.data_folder", "no data folder");
+                break;
+            case Arrange::RefuseWrites:
+                fake_.log.set_failure("system_io.create_file", "Permission denied");
                 break;
             case Arrange::RefuseExpiryDeletes: {
                 save_clip_at("expired", "2001-01-01 00:00:00");
@@ -323,6 +332,8 @@ const FailingStep kFailingSteps[] = {
     {"SettingsLock", kNewShortcutAndStartup, Arrange::PoisonSettings,
      "A shared application lock was poisoned."},
     {"WritingTheFile", kNewShortcutAndStartup, Arrange::RefuseDataFolder, "no data folder"},
+    {"WritingTheFileAfterTheTheme", with(kNewShortcutAndStartup, {{"darkModeEnabled", true}}),
+     Arrange::RefuseWrites, "Permission denied"},
     {"Retention", with(kNewShortcutAndStartup, {{"clipExpiryEnabled", true}}),
      Arrange::RefuseExpiryDeletes, "deleting is refused"},
     {"HistoryStatus", with(kNewShortcutAndStartup, {{"clipStorageLimit", 1}}),
@@ -331,6 +342,8 @@ const FailingStep kFailingSteps[] = {
 
 TEST_P(FailingUpdateTest, LeavesTheFileAndTheRunningStateAsTheyWere) {
     const FailingStep& step = GetParam();
+    // The window theme of the stored settings, as start-up applies it.
+    ASSERT_TRUE(window::apply_window_effect(platform_, false).ok());
     const RunningState before = running();
     arrange(step.arrange);
     const std::string text = error("update_desktop_settings", with(form(), step.changes));
@@ -341,6 +354,7 @@ TEST_P(FailingUpdateTest, LeavesTheFileAndTheRunningStateAsTheyWere) {
     }
     fake_.log.clear_failure("app.data_folder");
     fake_.log.clear_failure("window.set_theme");
+    fake_.log.clear_failure("system_io.create_file");
     EXPECT_EQ(settings_file_bytes(), before.file);
     if (step.arrange != Arrange::PoisonSettings) {
         EXPECT_EQ(live_settings(), before.live);
@@ -348,6 +362,8 @@ TEST_P(FailingUpdateTest, LeavesTheFileAndTheRunningStateAsTheyWere) {
     EXPECT_EQ(registered_shortcuts(), before.shortcuts);
     EXPECT_EQ(recorded_shortcut(), before.recorded);
     EXPECT_EQ(fake_.autostart.enabled(), before.launch_at_sign_in);
+    EXPECT_EQ(fake_.app.app_theme(), before.app_theme);
+    EXPECT_EQ(window_state().theme, before.window_theme);
     // The old shortcut still shows the window.
     ASSERT_TRUE(fake_.shortcuts.press(kAltShiftV));
     EXPECT_TRUE(window_state().visible);

@@ -17,6 +17,12 @@ struct FileFilter {
     std::vector<std::string> extensions;  // without the dot
 };
 
+// The labels of a question's two buttons; each one not given is the system's Yes or No.
+struct QuestionLabels {
+    std::optional<std::string> yes;
+    std::optional<std::string> no;
+};
+
 struct FileDialogOptions {
     std::optional<std::string> title;
     std::optional<std::string> default_path;
@@ -29,9 +35,9 @@ class Dialogs {
     virtual ~Dialogs() = default;
 
     virtual Status message(const std::string& title, const std::string& text, DialogKind kind) = 0;
-    // Yes/No; true for Yes.
-    virtual Result<bool> ask(const std::string& title, const std::string& text,
-                             DialogKind kind) = 0;
+    // Yes/No, or the two buttons `labels` names; true for Yes.
+    virtual Result<bool> ask(const std::string& title, const std::string& text, DialogKind kind,
+                             const QuestionLabels& labels) = 0;
     // OK/Cancel; true for OK.
     virtual Result<bool> confirm(const std::string& title, const std::string& text) = 0;
     // The chosen path; none when the user cancelled.

@@ -147,8 +147,12 @@ Status FakeDialogs::message(const std::string& title, const std::string& text, D
     return {};
 }
 
-Result<bool> FakeDialogs::ask(const std::string& title, const std::string& text, DialogKind) {
-    if (auto error = call("dialogs.ask", title + ": " + text))
+Result<bool> FakeDialogs::ask(const std::string& title, const std::string& text, DialogKind,
+                              const QuestionLabels& labels) {
+    std::string detail = title + ": " + text;
+    if (labels.yes || labels.no)
+        detail += " [" + labels.yes.value_or("Yes") + "|" + labels.no.value_or("No") + "]";
+    if (auto error = call("dialogs.ask", detail))
         return fail(*error);
     std::lock_guard<std::mutex> held(mutex_);
     return answer_;

@@ -73,7 +73,9 @@ class FakeDialogs : public Dialogs, private Recorder {
     void set_chosen_path(std::optional<std::string> path);
 
     Status message(const std::string& title, const std::string& text, DialogKind kind) override;
-    Result<bool> ask(const std::string& title, const std::string& text, DialogKind kind) override;
+    // Logged as "title: text", followed by " [yes|no]" when the question names its buttons.
+    Result<bool> ask(const std::string& title, const std::string& text, DialogKind kind,
+                     const QuestionLabels& labels) override;
     Result<bool> confirm(const std::string& title, const std::string& text) override;
     Result<std::optional<std::string>> save_file(const FileDialogOptions& options) override;
     Result<std::optional<std::string>> open_file(const FileDialogOptions& options) override;

@@ -17,6 +17,17 @@ GtkMessageType message_type(DialogKind kind) {
     return GTK_MESSAGE_INFO;
 }
 
+// A button label shown as given: GTK reads "_" as the mark of a mnemonic unless doubled.
+std::string literal_label(const std::string& label) {
+    std::string shown;
+    for (const char c : label) {
+        shown += c;
+        if (c == '_')
+            shown += '_';
+    }
+    return shown;
+}
+
 }  // namespace
 
 GtkWindow* GtkDialogs::parent() const {
@@ -25,9 +36,12 @@ GtkWindow* GtkDialogs::parent() const {
 }
 
 int GtkDialogs::run_message(const std::string& title, const std::string& text, GtkMessageType type,
-                            GtkButtonsType buttons) {
+                            GtkButtonsType buttons,
+                            const std::vector<std::pair<std::string, int>>& extra) {
     GtkWidget* dialog =
         gtk_message_dialog_new(parent(), GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
+    for (const auto& [label, response] : extra)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), label.c_str(), response);
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
@@ -40,8 +54,15 @@ Status GtkDialogs::message(const std::string& title, const std::string& text, Di
     return ok_status();
 }
 
-Result<bool> GtkDialogs::ask(const std::string& title, const std::string& text, DialogKind kind) {
-    return run_message(title, text, message_type(kind), GTK_BUTTONS_YES_NO) == GTK_RESPONSE_YES;
+Result<bool> GtkDialogs::ask(const std::string& title, const std::string& text, DialogKind kind,
+                             const QuestionLabels& labels) {
+    if (!labels.yes && !labels.no)
+        return run_message(title, text, message_type(kind), GTK_BUTTONS_YES_NO) == GTK_RESPONSE_YES;
+    const std::vector<std::pair<std::string, int>> buttons = {
+        {labels.no ? literal_label(*labels.no) : "_No", GTK_RESPONSE_NO},
+        {labels.yes ? literal_label(*labels.yes) : "_Yes", GTK_RESPONSE_YES}};
+    return run_message(title, text, message_type(kind), GTK_BUTTONS_NONE, buttons) ==
+           GTK_RESPONSE_YES;
 }
 
 Result<bool> GtkDialogs::confirm(const std::string& title, const std::string& text) {

@@ -118,8 +118,9 @@ BuiltinRun BuiltinOperations::run(Window& window, const std::string& command, co
     if (operation == "dialog.ask" || operation == "dialog.confirm") {
         const bool ask = operation == "dialog.ask";
         const DialogKind kind = dialog_kind(args);
-        return later([this, title, message, kind, ask]() -> BuiltinReply {
-            TAVRINEL_TRY(bool yes, ask ? dialogs_.ask(title, message, kind)
+        const QuestionLabels labels{string_arg(args, "okLabel"), string_arg(args, "cancelLabel")};
+        return later([this, title, message, kind, ask, labels]() -> BuiltinReply {
+            TAVRINEL_TRY(bool yes, ask ? dialogs_.ask(title, message, kind, labels)
                                        : dialogs_.confirm(title, message));
             return std::string(yes ? "true" : "false");
         });

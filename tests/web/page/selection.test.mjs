@@ -53,7 +53,8 @@ const inMode = (page) => page.$('.bulk-action-bar').then((bar) => bar !== null);
 const count = (page) => page.textContent('.bulk-count');
 const chosenIds = (page) =>
   page.$$eval('[data-clip-row].chosen', (rows) => rows.map((row) => Number(row.dataset.clipRow)));
-const bar = (label) => `.bulk-action-bar button:text-is("${label}")`;
+/** A button of the bar by its accessible name: its label, or the name of an icon button. */
+const bar = (label) => `.bulk-action-bar >> role=button[name="${label}"s]`;
 const lastCall = async (page, command) => (await callsOf(page, command)).at(-1);
 const success = (page, expected) =>
   waitUntil(page, (want) => document.querySelector('.success-banner')?.textContent === want, expected, expected);
@@ -113,7 +114,7 @@ describe('bulk action bar', () => {
   test('Select All, favourite labels, and star / unstar for every chosen row', async () => {
     const page = await openList();
     await startWith(page, 5, 1);
-    assert.equal(await page.textContent(bar('Favorite')), 'Favorite');
+    assert.equal(await page.getAttribute(bar('Favorite'), 'title'), 'Favorite');
     await page.click(bar('Favorite'));
     await success(page, '2 clips starred.');
     const calls = (await callsOf(page, 'set_favorite')).map((call) => call.args);

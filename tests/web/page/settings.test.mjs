@@ -579,6 +579,63 @@ describe('sync card and pairing', () => {
 });
 
 describe('language, about and support', () => {
+  // What About, the support popout and the current-password field show in a language.
+  const SHOWN = {
+    en: {
+      links: ['Email', 'Website', 'Marrowdyne Notes', 'Marrowdyne Shots'],
+      blurbs: ['support@marrowdyne.com', 'marrowdyne.com', 'Quick notes that stay on top.', 'Screenshots with markup.'],
+      donate: 'Donate at marrowdyne.com',
+      current: ['Current master password', 'Enter the master password in use'],
+    },
+    de: {
+      links: ['E-Mail', 'Website', 'Marrowdyne Notes', 'Marrowdyne Shots'],
+      blurbs: [
+        'support@marrowdyne.com',
+        'marrowdyne.com',
+        'Schnelle Notizen, die immer im Vordergrund bleiben.',
+        'Bildschirmfotos mit Anmerkungen.',
+      ],
+      donate: 'Auf marrowdyne.com spenden',
+      current: ['Aktuelles Master-Passwort', 'Bisheriges Master-Passwort eingeben'],
+    },
+    ja: {
+      links: ['メール', 'Web サイト', 'Marrowdyne Notes', 'Marrowdyne Shots'],
+      blurbs: [
+        'support@marrowdyne.com',
+        'marrowdyne.com',
+        '常に最前面に表示されるクイック メモ。',
+        '注釈を書き込めるスクリーンショット。',
+      ],
+      donate: 'marrowdyne.com で寄付する',
+      current: ['現在のマスター パスワード', '現在使用中のマスター パスワードを入力'],
+    },
+  };
+  for (const [code, shown] of Object.entries(SHOWN)) {
+    test(`${code}: About has no title heading, its links, the donation service and the current password speak it`, async () => {
+      const page = await openSettings({ settings: { language: code, hasMasterPassword: true } });
+      await page.fill('#master-password-input', 'new secret');
+      const label = await page.$eval('#current-master-password-input', (input) => [
+        input.closest('label').querySelector('span').textContent,
+        input.placeholder,
+      ]);
+      assert.deepEqual(label, shown.current);
+      await page.click('.view-tab >> nth=2');
+      await page.waitForSelector('.about-view');
+      assert.deepEqual(await page.$$eval('.about-view h2', (heads) => heads.map((head) => head.textContent)), []);
+      assert.deepEqual(
+        await page.$$eval('.about-links .link-button', (links) => links.map((l) => l.textContent)),
+        shown.links,
+      );
+      assert.deepEqual(
+        await page.$$eval('.about-links .settings-hint', (hints) => hints.map((hint) => hint.textContent)),
+        shown.blurbs,
+      );
+      await page.click('.support-tab');
+      assert.equal(await text(page, '#donate-popout .primary-button'), shown.donate);
+      await page.close();
+    });
+  }
+
   test('a language card switches the page, is stored and saved with pending edits', async () => {
     const page = await openSettings();
     await page.click('[data-preset-card="cedar"]');

@@ -1,4 +1,4 @@
-// Text tables: the 200 keys in order, the English templates and the fallback to English.
+// Text tables: the keys in order, the English templates and the fallback to English.
 import { describe, expect, it } from 'vitest';
 import { ENGLISH_TEXTS } from '../../../src/app/web/src/i18n/english';
 import { JAPANESE_TEXTS } from '../../../src/app/web/src/i18n/japanese';
@@ -7,9 +7,17 @@ import { TEXT_KEYS } from '../../../src/app/web/src/i18n/textKeys';
 import { textTableFor } from '../../../src/app/web/src/i18n/texts';
 
 describe('English text table', () => {
-  it('holds the 200 keys in table order', () => {
-    expect(TEXT_KEYS).toHaveLength(200);
-    expect(new Set(TEXT_KEYS).size).toBe(200);
+  it('holds the 200 keys and the six of texts the views wrote in English, in table order', () => {
+    expect(TEXT_KEYS).toHaveLength(206);
+    expect(new Set(TEXT_KEYS).size).toBe(206);
+    expect(TEXT_KEYS.slice(200)).toEqual([
+      'currentMasterPassword',
+      'enterCurrentMasterPassword',
+      'aboutEmail',
+      'aboutWebsite',
+      'aboutNotesDesc',
+      'aboutShotsDesc',
+    ]);
     expect(Object.keys(ENGLISH_TEXTS)).toEqual([...TEXT_KEYS]);
   });
 

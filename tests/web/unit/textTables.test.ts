@@ -14,7 +14,7 @@ const ENGLISH_IN_EVERY_LANGUAGE: readonly TextKey[] = ['windowsHello', 'footerAb
 
 // Words that are spelt the same in the language as in English, reviewed one by one.
 const SAME_AS_ENGLISH: Partial<Record<LanguageCode, readonly TextKey[]>> = {
-  de: ['switchToStandard', 'syncStatus'],
+  de: ['switchToStandard', 'syncStatus', 'aboutWebsite'],
   fr: ['switchToStandard', 'switchToCompact', 'source', 'dimensions', 'aboutContact'],
   pt: ['syncStatus'],
 };
@@ -77,7 +77,7 @@ describe('the language tables', () => {
   describe.each(OTHER_LANGUAGES)('%s', (code) => {
     const table = TEXT_TABLES[code];
 
-    it('holds the 200 keys of the English table in its order and nothing else', () => {
+    it('holds the keys of the English table in its order and nothing else', () => {
       expect(Object.keys(table)).toEqual([...TEXT_KEYS]);
       expect(textTableFor(code)).toBe(table);
     });

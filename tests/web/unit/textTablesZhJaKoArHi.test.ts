@@ -48,7 +48,7 @@ describe.each(TABLES)('%s text table', (code, table) => {
   const texts = allTexts(table);
   const english = allTexts(ENGLISH_TEXTS);
 
-  it('is the table in force for its code and holds the 200 keys in table order', () => {
+  it('is the table in force for its code and holds every key in table order', () => {
     expect(textTableFor(code)).toBe(table);
     expect(Object.keys(table)).toEqual([...TEXT_KEYS]);
   });
@@ -84,13 +84,13 @@ describe.each(TABLES)('%s text table', (code, table) => {
 });
 
 describe('punctuation of the script', () => {
-  // Latin punctuation is allowed only inside Latin tokens such as "Win+V" or "Wi-Fi".
+  // Latin punctuation is allowed only inside Latin tokens such as "Win+V", "Wi-Fi" or an address.
   it.each([
     ['zh', CHINESE_TEXTS],
     ['ja', JAPANESE_TEXTS],
   ] as const)('%s uses full-width commas, colons, brackets and ellipses', (_code, table) => {
     for (const [key, text] of Object.entries(allTexts(table))) {
-      expect(text.replace(/\d\.\d/g, ''), key).not.toMatch(/[,:;!?()]|\.{1,3}/);
+      expect(text.replace(/\d\.\d|[a-z]\.[a-z]/g, ''), key).not.toMatch(/[,:;!?()]|\.{1,3}/);
     }
   });
 

@@ -179,7 +179,7 @@ async function measureRound() {
       (n) => document.querySelector('.bulk-count')?.textContent === `${n} selected`,
       CLIP_COUNT,
     );
-    await page.click('.bulk-action-bar button:text-is("Favorite")');
+    await page.click('.bulk-action-bar >> role=button[name="Favorite"s]');
     await page.waitForSelector('.success-banner');
   });
   await context.close();

@@ -6,6 +6,7 @@ import { presetLabel } from '../settings/themeGallery';
 import { CONTACT_LINKS, OTHER_APPS, type AboutLink } from './links';
 
 function LinkList({ links }: { links: readonly AboutLink[] }) {
+  const { texts } = useTexts();
   const { showError, clearError } = useBannerActions();
   const open = (url: string) => openUrl(url).then(clearError, showError);
   return (
@@ -13,9 +14,9 @@ function LinkList({ links }: { links: readonly AboutLink[] }) {
       {links.map((link) => (
         <li key={link.url}>
           <button type="button" className="link-button" onClick={() => void open(link.url)}>
-            {link.label}
+            {link.label(texts)}
           </button>
-          <span className="settings-hint">{link.detail}</span>
+          <span className="settings-hint">{link.detail(texts)}</span>
         </li>
       ))}
     </ul>
@@ -37,7 +38,6 @@ export function AboutView() {
   return (
     <section className="about-view" aria-label={texts.tabAbout}>
       <div className="settings-card about-lead">
-        <h2>{texts.aboutTitle}</h2>
         <div className="about-badges">
           <span className="pill">Clipboard Manager</span>
           <span className="pill">{`Version ${version}`}</span>

@@ -1,7 +1,9 @@
-// The bar of bulk actions above the table while selection mode is on.
+// The bar of bulk actions above the table while selection mode is on. It keeps one row in the
+// narrowest window: the favourite, lock, unlock and delete actions are icons named by their
+// labels, and the other labels may break between words.
 import type { RefObject } from 'react';
 import { useBannerActions, useTexts } from '../frame/pageContexts';
-import { TrashIcon } from './icons';
+import { LockIcon, TrashIcon, UnlockIcon } from './icons';
 import { bulkBarLabels, mergeIds } from './selectionRules';
 import type { BulkActions } from './useBulkActions';
 import { useChosenRows, type SelectionMode } from './useSelectionMode';
@@ -53,25 +55,36 @@ export function BulkActionBar({
       </button>
       <button
         type="button"
-        className="toolbar-button"
+        className="icon-button bulk-star"
+        title={labels.favorite}
+        aria-label={labels.favorite}
         disabled={busy || none}
         onClick={() => void bulk.favorite(ids(rows.rows), !rows.allFavorites)}
       >
-        {labels.favorite}
+        {rows.allFavorites ? '★' : '☆'}
       </button>
       {labels.lock && (
         <button
           type="button"
-          className="toolbar-button"
+          className="icon-button bulk-lock"
+          title={labels.lock}
+          aria-label={labels.lock}
           disabled={busy}
           onClick={() => void bulk.lock(ids(rows.unlocked))}
         >
-          {labels.lock}
+          <LockIcon />
         </button>
       )}
       {labels.unlock && (
-        <button type="button" className="toolbar-button" disabled={busy} onClick={onUnlock}>
-          {labels.unlock}
+        <button
+          type="button"
+          className="icon-button bulk-unlock"
+          title={labels.unlock}
+          aria-label={labels.unlock}
+          disabled={busy}
+          onClick={onUnlock}
+        >
+          <UnlockIcon />
         </button>
       )}
       <button

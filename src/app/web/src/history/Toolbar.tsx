@@ -51,19 +51,25 @@ export function Toolbar(props: ToolbarProps) {
     <div className="history-toolbar">
       <div className="search-box" ref={searchBox}>
         <SearchIcon />
-        <input
-          ref={searchInput}
-          type="text"
-          className="search-input"
-          data-history-search="true"
-          placeholder={texts.searchPlaceholder}
-          spellCheck={false}
-          value={query.searchText}
-          onChange={(event) => {
-            props.endSelectionMode();
-            setSearchText(event.target.value);
-          }}
-        />
+        {/* The hidden copy of the placeholder keeps the field at least as wide as its text. */}
+        <span className="search-field">
+          <input
+            ref={searchInput}
+            type="text"
+            className="search-input"
+            data-history-search="true"
+            placeholder={texts.searchPlaceholder}
+            spellCheck={false}
+            value={query.searchText}
+            onChange={(event) => {
+              props.endSelectionMode();
+              setSearchText(event.target.value);
+            }}
+          />
+          <span className="search-sizer" aria-hidden="true">
+            {texts.searchPlaceholder}
+          </span>
+        </span>
         {query.searchText !== '' && (
           <button
             type="button"

@@ -62,6 +62,20 @@ export const CopyIcon = () => (
   </svg>
 );
 
+export const LockIcon = () => (
+  <svg {...base}>
+    <rect x="4" y="11" width="16" height="10" rx="2" />
+    <path d="M8 11V7a4 4 0 0 1 8 0v4" />
+  </svg>
+);
+
+export const UnlockIcon = () => (
+  <svg {...base}>
+    <rect x="4" y="11" width="16" height="10" rx="2" />
+    <path d="M8 11V7a4 4 0 0 1 7.7-1.5" />
+  </svg>
+);
+
 export const TrashIcon = () => (
   <svg {...base}>
     <path d="M3 6h18M8 6V4h8v2M19 6l-1 14H6L5 6" />

@@ -175,7 +175,7 @@ export const GERMAN_TEXTS: TextTable = {
     'Scannen Sie den QR-Code mit der Tavrinel-Mobil-App, um Ihre Zwischenablage über WLAN oder Hotspot zu synchronisieren – ganz ohne Internet.',
   syncLoading: 'Wird geladen…',
   syncConnected: 'Verbunden',
-  syncOffline: 'Server nicht erreichbar',
+  syncOffline: 'Server nicht aktiv',
   syncStatus: 'Status',
   syncStatusRunning: 'Aktiv',
   syncStatusStopped: 'Gestoppt',
@@ -230,7 +230,7 @@ export const GERMAN_TEXTS: TextTable = {
   supportPopoutTitle: 'Tavrinel ist kostenlos.',
   supportPopoutDesc:
     'Wenn Tavrinel Ihnen Zeit spart, hilft eine kleine Spende dabei, die App zu pflegen und für alle kostenlos zu halten.',
-  supportPopoutAction: 'Spenden',
+  supportPopoutAction: 'Auf marrowdyne.com spenden',
   supportPopoutRate: 'Im Microsoft Store bewerten',
   footerSettings: (enabled) => (enabled ? 'Hintergrundmodus ist aktiviert' : 'Hintergrundmodus ist deaktiviert'),
   footerAbout: (version) => `Tavrinel v${version}`,
@@ -241,4 +241,10 @@ export const GERMAN_TEXTS: TextTable = {
   light: 'Hell',
   compactFooterClips: (count) => plural(count, { one: `${count} Eintrag`, other: `${count} Einträge` }),
   compactFooterPreviewHint: 'Leertaste: Vorschau',
+  currentMasterPassword: 'Aktuelles Master-Passwort',
+  enterCurrentMasterPassword: 'Bisheriges Master-Passwort eingeben',
+  aboutEmail: 'E-Mail',
+  aboutWebsite: 'Website',
+  aboutNotesDesc: 'Schnelle Notizen, die immer im Vordergrund bleiben.',
+  aboutShotsDesc: 'Bildschirmfotos mit Anmerkungen.',
 };

@@ -213,7 +213,7 @@ export const HINDI_TEXTS: TextTable = {
   supportPopoutTitle: 'Tavrinel इस्तेमाल करने के लिए मुफ़्त है।',
   supportPopoutDesc:
     'अगर Tavrinel से आपका समय बचता है, तो एक छोटा-सा दान इसे अपडेट रखने और सभी के लिए मुफ़्त बनाए रखने में मदद करता है।',
-  supportPopoutAction: 'दान करें',
+  supportPopoutAction: 'marrowdyne.com पर दान करें',
   supportPopoutRate: 'Microsoft Store पर रेटिंग दें',
   footerSettings: (enabled) => (enabled ? 'बैकग्राउंड मोड चालू है' : 'बैकग्राउंड मोड बंद है'),
   footerAbout: (version) => `Tavrinel v${version}`,
@@ -224,4 +224,10 @@ export const HINDI_TEXTS: TextTable = {
   light: 'लाइट',
   compactFooterClips: (count) => `${count} क्लिप`,
   compactFooterPreviewHint: 'Space से पूर्वावलोकन',
+  currentMasterPassword: 'मौजूदा मास्टर पासवर्ड',
+  enterCurrentMasterPassword: 'अभी इस्तेमाल हो रहा मास्टर पासवर्ड डालें',
+  aboutEmail: 'ईमेल',
+  aboutWebsite: 'वेबसाइट',
+  aboutNotesDesc: 'झटपट नोट्स, जो हमेशा सबसे ऊपर रहते हैं।',
+  aboutShotsDesc: 'टिप्पणियों के साथ स्क्रीनशॉट।',
 };

@@ -215,7 +215,7 @@ export const KOREAN_TEXTS: TextTable = {
   supportPopoutTitle: 'Tavrinel은 무료로 사용할 수 있습니다.',
   supportPopoutDesc:
     'Tavrinel이 시간을 절약하는 데 도움이 되었다면, 작은 후원으로 앱을 계속 관리하고 모두가 무료로 쓸 수 있도록 힘을 보태 주세요.',
-  supportPopoutAction: '후원하기',
+  supportPopoutAction: 'marrowdyne.com에서 후원하기',
   supportPopoutRate: 'Microsoft Store에서 평가하기',
   footerSettings: (enabled) => (enabled ? '백그라운드 모드가 켜져 있습니다' : '백그라운드 모드가 꺼져 있습니다'),
   footerAbout: (version) => `Tavrinel v${version}`,
@@ -226,4 +226,10 @@ export const KOREAN_TEXTS: TextTable = {
   light: '라이트',
   compactFooterClips: (count) => `클립 ${count}개`,
   compactFooterPreviewHint: 'Space 키로 미리 보기',
+  currentMasterPassword: '현재 마스터 암호',
+  enterCurrentMasterPassword: '사용 중인 마스터 암호 입력',
+  aboutEmail: '이메일',
+  aboutWebsite: '웹사이트',
+  aboutNotesDesc: '항상 위에 표시되는 빠른 메모.',
+  aboutShotsDesc: '주석을 달 수 있는 스크린샷.',
 };

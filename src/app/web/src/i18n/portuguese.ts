@@ -229,7 +229,7 @@ export const PORTUGUESE_TEXTS: TextTable = {
   supportPopoutTitle: 'O Tavrinel é gratuito.',
   supportPopoutDesc:
     'Se o Tavrinel economiza seu tempo, uma pequena doação ajuda a mantê-lo atualizado e gratuito para todos.',
-  supportPopoutAction: 'Doar',
+  supportPopoutAction: 'Doar pelo marrowdyne.com',
   supportPopoutRate: 'Avaliar na Microsoft Store',
   footerSettings: (enabled) =>
     enabled ? 'O modo em segundo plano está ativado' : 'O modo em segundo plano está desativado',
@@ -241,4 +241,10 @@ export const PORTUGUESE_TEXTS: TextTable = {
   light: 'Claro',
   compactFooterClips: (count) => plural(count, { one: `${count} item`, other: `${count} itens` }),
   compactFooterPreviewHint: 'Espaço: prévia',
+  currentMasterPassword: 'Senha mestra atual',
+  enterCurrentMasterPassword: 'Digite a senha mestra atual',
+  aboutEmail: 'E-mail',
+  aboutWebsite: 'Site',
+  aboutNotesDesc: 'Notas rápidas sempre em primeiro plano.',
+  aboutShotsDesc: 'Capturas de tela com anotações.',
 };

@@ -230,7 +230,7 @@ export const SPANISH_TEXTS: TextTable = {
   supportPopoutTitle: 'Tavrinel es de uso gratuito.',
   supportPopoutDesc:
     'Si Tavrinel te ahorra tiempo, una pequeña donación ayuda a mantenerlo y a que siga siendo gratuito para todos.',
-  supportPopoutAction: 'Donar',
+  supportPopoutAction: 'Donar en marrowdyne.com',
   supportPopoutRate: 'Valorar en Microsoft Store',
   footerSettings: (enabled) =>
     enabled ? 'El modo en segundo plano está activado' : 'El modo en segundo plano está desactivado',
@@ -242,4 +242,10 @@ export const SPANISH_TEXTS: TextTable = {
   light: 'Claro',
   compactFooterClips: (count) => plural(count, { one: `${count} elemento`, other: `${count} elementos` }),
   compactFooterPreviewHint: 'Espacio: vista previa',
+  currentMasterPassword: 'Contraseña maestra actual',
+  enterCurrentMasterPassword: 'Introduce la contraseña maestra actual',
+  aboutEmail: 'Correo electrónico',
+  aboutWebsite: 'Sitio web',
+  aboutNotesDesc: 'Notas rápidas siempre en primer plano.',
+  aboutShotsDesc: 'Capturas de pantalla con anotaciones.',
 };

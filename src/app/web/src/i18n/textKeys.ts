@@ -1,4 +1,5 @@
-// The 200 text keys in table order, and the shape of a text table with its eleven templates.
+// The text keys in table order, and the shape of a text table with its eleven templates: the
+// 200 keys every table began with, then those of texts that the views once wrote in English.
 // A table maps each fixed key to a text and each template key to a function of its values.
 
 export const TEXT_KEYS = [
@@ -202,6 +203,12 @@ export const TEXT_KEYS = [
   'light',
   'compactFooterClips',
   'compactFooterPreviewHint',
+  'currentMasterPassword',
+  'enterCurrentMasterPassword',
+  'aboutEmail',
+  'aboutWebsite',
+  'aboutNotesDesc',
+  'aboutShotsDesc',
 ] as const;
 
 export type TextKey = (typeof TEXT_KEYS)[number];

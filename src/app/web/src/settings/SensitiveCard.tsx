@@ -58,12 +58,12 @@ export function SensitiveCard({ passwords, setPasswords, saveAtOnce }: Sensitive
         </label>
         {askCurrent && (
           <label className="settings-field">
-            <span>Current master password</span>
+            <span>{texts.currentMasterPassword}</span>
             <input
               id="current-master-password-input"
               type="password"
               autoComplete="current-password"
-              placeholder="Enter the master password in use"
+              placeholder={texts.enterCurrentMasterPassword}
               value={passwords.current}
               onChange={(event) => setPasswords({ ...passwords, current: event.target.value })}
             />
