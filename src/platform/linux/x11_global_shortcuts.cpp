@@ -108,6 +108,8 @@ namespace {
 // for a busy window manager to map and focus the window, short enough that a refusal costs the
 // user no more than a pause (the keys typed meanwhile are delivered, not lost).
 constexpr std::chrono::milliseconds kKeyboardHoldLimit{2000};
+// How many windows up from the focused one are searched for ours; GTK puts the focus one below.
+constexpr int kFocusSearchDepth = 8;
 
 unsigned int x_modifiers(uint8_t modifiers) {
     unsigned int mask = 0;
@@ -317,7 +319,8 @@ struct X11GlobalShortcuts::Impl {
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
         // The focus may sit on a window inside ours.
-        for (int depth = 0; focus != 0 && focus != PointerRoot && depth < 64; ++depth) {
+        for (int depth = 0; focus != 0 && focus != PointerRoot && depth < kFocusSearchDepth;
+             ++depth) {
             if (focus == window)
                 return true;
             ::Window root = 0;
