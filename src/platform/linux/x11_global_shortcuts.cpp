@@ -307,10 +307,21 @@ struct X11GlobalShortcuts::Impl {
         XUngrabKeyboard(display, CurrentTime);
         XSync(display, False);
         hold.reset();
-        // The hot key's release went to the focused window with the other queued keys.
-        std::lock_guard<std::mutex> held(mutex);
-        for (Grab& grab : grabs)
-            grab.held = false;
+        // The hot key's release went to the focused window with the other queued keys: it is
+        // reported here.
+        std::vector<std::pair<Hotkey, HotkeyHandler>> released;
+        {
+            std::lock_guard<std::mutex> held(mutex);
+            for (Grab& grab : grabs) {
+                if (grab.held)
+                    released.emplace_back(grab.hotkey, grab.handler);
+                grab.held = false;
+            }
+        }
+        for (auto& [hotkey, handler] : released) {
+            (void)post_to_main(
+                [hotkey, handler = std::move(handler)] { handler(hotkey, HotkeyState::Released); });
+        }
     }
 
     bool has_focus(::Window window) {
