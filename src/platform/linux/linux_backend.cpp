@@ -101,7 +101,21 @@ Result<std::unique_ptr<LinuxBackend>> LinuxBackend::create(const BackendOptions&
     TAVRINEL_TRY(auto data_folder, app->data_folder());
     s.tray =
         std::make_unique<GtkTray>(single_instance_folder(options.identifier, data_folder) / "tray");
-    TAVRINEL_TRY(s.shortcuts, X11GlobalShortcuts::create(post));
+    // The keys typed after a shortcut press belong to the window "main" when the press left it
+    // shown.
+    auto focus_target = [app]() -> std::optional<unsigned long> {
+        WebViewWindow* main = app->web_view_window("main");
+        if (main == nullptr)
+            return std::nullopt;
+        auto visible = main->is_visible();
+        if (!visible.ok() || !*visible)
+            return std::nullopt;
+        auto handle = main->native_handle();
+        if (!handle.ok())
+            return std::nullopt;
+        return static_cast<unsigned long>(*handle);
+    };
+    TAVRINEL_TRY(s.shortcuts, X11GlobalShortcuts::create(post, focus_target));
     s.single_instance = std::make_unique<SocketSingleInstance>(
         single_instance_folder(options.identifier, data_folder), post, options.command_line);
     TAVRINEL_TRY(auto entry, autostart_entry_path(options.identifier));

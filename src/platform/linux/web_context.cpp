@@ -30,6 +30,16 @@ std::string bridge_channel() {
            "]; return (message) => handler.postMessage(message); }";
 }
 
+// WebKitGTK hands a key press that the page left unhandled back to GTK, and lets the next key
+// press go to GTK instead of the page. When the window was hidden in between (the shortcut's own
+// Ctrl or Alt reached the page, then the shortcut hid the window), GTK drops the returned press,
+// and the first key typed after the next showing was lost. A modifier alone does nothing in the
+// page, so it is marked handled and never handed back.
+constexpr const char* kModifierKeysScript =
+    "(() => { const modifiers = new Set(['Control', 'Alt', 'Shift', 'Meta', 'Super', 'OS']);"
+    " window.addEventListener('keydown', (event) => {"
+    " if (modifiers.has(event.key)) event.preventDefault(); }, true); })();";
+
 GQuark asset_error_quark() {
     return g_quark_from_static_string("tavrinel-asset-error");
 }
@@ -142,6 +152,7 @@ WebKitUserContentManager* WebContext::create_content_manager(
     for (const std::string& script :
          page_bridge::document_start_scripts(window_label, bridge_channel()))
         add_script(manager, script);
+    add_script(manager, kModifierKeysScript);
     const std::string name(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler(manager, name.c_str());
     message_callbacks_.push_back(

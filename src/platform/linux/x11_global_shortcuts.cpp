@@ -1,6 +1,17 @@
 // XGrabKey for every combination of the hot key's modifiers with Caps Lock and Num Lock, so the
 // lock keys never hide a press. Detectable auto-repeat turns a held key into one press; later
 // repeats are dropped until the release. Every Xlib call runs on the shortcut thread.
+//
+// Keys typed right after a press must reach the window that the press shows, not the window
+// that had the focus while ours is still being mapped. So:
+// 1. The passive grabs freeze the keyboard (GrabModeSync): from the press on, the server queues
+//    every key event instead of delivering it.
+// 2. A press that acts becomes a hold: an active grab that stays frozen after the hot key is
+//    released. Any other press thaws the keyboard at once.
+// 3. After the handler ran on the main thread, the focus target tells which window the keys
+//    belong to. None: the hold ends. A window: the hold ends once it has the input focus.
+// 4. Ending the hold ungrabs the keyboard; the server then delivers the queued keys, in order,
+//    to the window that has the focus. A hold never outlasts kKeyboardHoldLimit.
 #include "platform/linux/x11_global_shortcuts.h"
 
 // result.h comes before Xlib.h, which defines Status as a macro.
@@ -15,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <future>
 #include <map>
 #include <utility>
@@ -92,6 +104,13 @@ std::optional<unsigned long> keysym_for_code(const std::string& code) {
 
 namespace {
 
+// The longest the keyboard stays frozen for a window that does not get the focus: long enough
+// for a busy window manager to map and focus the window, short enough that a refusal costs the
+// user no more than a pause (the keys typed meanwhile are delivered, not lost).
+constexpr std::chrono::milliseconds kKeyboardHoldLimit{2000};
+// How many windows up from the focused one are searched for ours; GTK puts the focus one below.
+constexpr int kFocusSearchDepth = 8;
+
 unsigned int x_modifiers(uint8_t modifiers) {
     unsigned int mask = 0;
     if (modifiers & kModifierShift)
@@ -129,7 +148,14 @@ struct X11GlobalShortcuts::Impl {
         bool held = false;
     };
 
+    // A frozen keyboard waiting for `window` (0 until the main thread names it) to be focused.
+    struct Hold {
+        std::chrono::steady_clock::time_point deadline;
+        ::Window window = 0;
+    };
+
     std::function<Status(Task)> post_to_main;
+    FocusTarget focus_target;
     std::unique_ptr<x11::X11Connection> connection;
     int wake_fds[2] = {-1, -1};
     unsigned int num_lock_mask = 0;
@@ -139,6 +165,7 @@ struct X11GlobalShortcuts::Impl {
     std::vector<Grab> grabs;                 // guarded by mutex
     bool stopping = false;
     std::thread thread;
+    std::optional<Hold> hold;  // shortcut thread only
 
     ~Impl() {
         {
@@ -157,6 +184,15 @@ struct X11GlobalShortcuts::Impl {
     void wake() {
         const char byte = 1;
         (void)!::write(wake_fds[1], &byte, 1);
+    }
+
+    // Runs `job` on the shortcut thread later.
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> held(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake();
     }
 
     // Runs `job` on the shortcut thread and waits for its result.
@@ -207,7 +243,7 @@ struct X11GlobalShortcuts::Impl {
         const unsigned long errors_before = connection->error_count();
         for (unsigned int variant : lock_variants()) {
             XGrabKey(display, keycode, modifiers | variant, connection->root(), False,
-                     GrabModeAsync, GrabModeAsync);
+                     GrabModeAsync, GrabModeSync);
         }
         XSync(display, False);
         if (connection->error_count() != errors_before) {
@@ -243,6 +279,93 @@ struct X11GlobalShortcuts::Impl {
         return ok_status();
     }
 
+    // Lets the keyboard go on after a press that the passive grab froze and that does not act.
+    void thaw() {
+        XAllowEvents(connection->display(), AsyncKeyboard, CurrentTime);
+        XFlush(connection->display());
+    }
+
+    // Keeps the keyboard frozen past the hot key's release; false when the server refused.
+    bool start_hold() {
+        Display* display = connection->display();
+        const int grabbed = XGrabKeyboard(display, connection->root(), False, GrabModeAsync,
+                                          GrabModeSync, CurrentTime);
+        if (grabbed != GrabSuccess)
+            return false;
+        XFlush(display);
+        hold = Hold{std::chrono::steady_clock::now() + kKeyboardHoldLimit, 0};
+        return true;
+    }
+
+    // Ungrabs the keyboard: the queued keys go to the window that has the focus now.
+    void end_hold() {
+        if (!hold)
+            return;
+        Display* display = connection->display();
+        if (hold->window != 0)
+            XSelectInput(display, hold->window, NoEventMask);
+        XUngrabKeyboard(display, CurrentTime);
+        XSync(display, False);
+        hold.reset();
+        // The hot key's release went to the focused window with the other queued keys: it is
+        // reported here.
+        std::vector<std::pair<Hotkey, HotkeyHandler>> released;
+        {
+            std::lock_guard<std::mutex> held(mutex);
+            for (Grab& grab : grabs) {
+                if (grab.held)
+                    released.emplace_back(grab.hotkey, grab.handler);
+                grab.held = false;
+            }
+        }
+        for (auto& [hotkey, handler] : released) {
+            (void)post_to_main(
+                [hotkey, handler = std::move(handler)] { handler(hotkey, HotkeyState::Released); });
+        }
+    }
+
+    bool has_focus(::Window window) {
+        Display* display = connection->display();
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        // The focus may sit on a window inside ours.
+        for (int depth = 0; focus != 0 && focus != PointerRoot && depth < kFocusSearchDepth;
+             ++depth) {
+            if (focus == window)
+                return true;
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            if (parent == root)
+                return false;
+            focus = parent;
+        }
+        return false;
+    }
+
+    // Main thread, after the press's handler: where the held keys belong.
+    void settle_hold() {
+        const std::optional<unsigned long> target = focus_target ? focus_target() : std::nullopt;
+        post([this, target] {
+            if (!hold)
+                return;
+            if (!target) {
+                end_hold();
+                return;
+            }
+            hold->window = static_cast<::Window>(*target);
+            XSelectInput(connection->display(), hold->window, FocusChangeMask);
+            if (has_focus(hold->window))
+                end_hold();
+        });
+    }
+
     void deliver(const XKeyEvent& key, bool pressed) {
         constexpr unsigned int kRelevant = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
         const unsigned int modifiers = key.state & kRelevant;
@@ -254,8 +377,11 @@ struct X11GlobalShortcuts::Impl {
                 if (grab.keycode != key.keycode || grab.modifiers != modifiers)
                     continue;
                 // Detectable auto-repeat sends repeated presses without releases.
-                if (pressed == grab.held)
+                if (pressed == grab.held) {
+                    if (pressed)
+                        thaw();
                     return;
+                }
                 grab.held = pressed;
                 hotkey = grab.hotkey;
                 handler = grab.handler;
@@ -264,8 +390,10 @@ struct X11GlobalShortcuts::Impl {
         }
         if (!handler) {
             // A release after a modifier was let go: match by key alone.
-            if (pressed)
+            if (pressed) {
+                thaw();
                 return;
+            }
             std::lock_guard<std::mutex> held(mutex);
             for (Grab& grab : grabs) {
                 if (grab.keycode == key.keycode && grab.held) {
@@ -279,8 +407,23 @@ struct X11GlobalShortcuts::Impl {
                 return;
         }
         const HotkeyState state = pressed ? HotkeyState::Pressed : HotkeyState::Released;
-        (void)post_to_main(
-            [handler = std::move(handler), hotkey, state] { handler(hotkey, state); });
+        if (!pressed) {
+            (void)post_to_main(
+                [handler = std::move(handler), hotkey, state] { handler(hotkey, state); });
+            return;
+        }
+        if (hold || !start_hold()) {
+            thaw();
+            (void)post_to_main(
+                [handler = std::move(handler), hotkey, state] { handler(hotkey, state); });
+            return;
+        }
+        const Status posted = post_to_main([this, handler = std::move(handler), hotkey, state] {
+            handler(hotkey, state);
+            settle_hold();
+        });
+        if (!posted.ok())
+            end_hold();
     }
 
     void loop() {
@@ -300,10 +443,23 @@ struct X11GlobalShortcuts::Impl {
                 XNextEvent(display, &event);
                 if (event.type == KeyPress || event.type == KeyRelease) {
                     deliver(event.xkey, event.type == KeyPress);
+                } else if (event.type == FocusIn && hold && event.xfocus.window == hold->window &&
+                           has_focus(hold->window)) {
+                    end_hold();
                 }
             }
+            int timeout = -1;
+            if (hold) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    hold->deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) {
+                    end_hold();
+                    continue;
+                }
+                timeout = static_cast<int>(left.count());
+            }
             pollfd fds[2] = {{connection->fd(), POLLIN, 0}, {wake_fds[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0)
+            if (::poll(fds, 2, timeout) < 0)
                 continue;
             if (fds[1].revents & POLLIN) {
                 char drain[64];
@@ -315,9 +471,10 @@ struct X11GlobalShortcuts::Impl {
 };
 
 Result<std::unique_ptr<X11GlobalShortcuts>> X11GlobalShortcuts::create(
-    std::function<Status(Task)> post_to_main) {
+    std::function<Status(Task)> post_to_main, FocusTarget focus_target) {
     auto impl = std::make_unique<Impl>();
     impl->post_to_main = std::move(post_to_main);
+    impl->focus_target = std::move(focus_target);
     TAVRINEL_TRY(impl->connection, x11::X11Connection::open(""));
     if (::pipe2(impl->wake_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         return fail("Failed to create the shortcut thread's pipe.");

@@ -1,5 +1,6 @@
 // System-wide hot keys through XGrabKey on the root window, on an X connection and a thread of
-// their own; presses and releases are handed to the main thread.
+// their own; presses and releases are handed to the main thread. Keys typed after a press are
+// held back until the window that the press showed has the focus.
 #pragma once
 
 #include <condition_variable>
@@ -21,9 +22,13 @@ std::optional<unsigned long> keysym_for_code(const std::string& code);
 
 class X11GlobalShortcuts : public GlobalShortcuts {
   public:
+    // Called on the main thread right after a press's handler: the X window that the keys
+    // typed after the press belong to (the one the press showed), or none.
+    using FocusTarget = std::function<std::optional<unsigned long>()>;
+
     // Opens its own connection to $DISPLAY and starts its thread.
     static Result<std::unique_ptr<X11GlobalShortcuts>> create(
-        std::function<Status(Task)> post_to_main);
+        std::function<Status(Task)> post_to_main, FocusTarget focus_target = {});
     ~X11GlobalShortcuts() override;
     X11GlobalShortcuts(const X11GlobalShortcuts&) = delete;
     X11GlobalShortcuts& operator=(const X11GlobalShortcuts&) = delete;

@@ -390,6 +390,34 @@ describe('unlock dialog', () => {
     await page.close();
   });
 
+  test('Tab and Shift+Tab go round inside the dialog and never reach the page behind it', async () => {
+    const page = await openDetail({ clips: locked, settings: { windowsBiometricEnabled: true } });
+    await page.evaluate(() => {
+      window.__fake.handlers.unlock_clip_biometric = () => Promise.reject('Not verified.');
+    });
+    await page.click('.locked-state button');
+    await errorBanner(page, 'Not verified.');
+    const inside = () =>
+      page.evaluate(() => {
+        const active = document.activeElement;
+        return active?.closest('[role="dialog"]') ? active.textContent || active.className : null;
+      });
+    await page.focus('.unlock-password');
+    const forward = [];
+    for (let step = 0; step < 5; step += 1) {
+      await page.keyboard.press('Tab');
+      forward.push(await inside());
+    }
+    assert.deepEqual(forward, ['Cancel', 'Windows Hello', 'Unlock Clip', 'unlock-password', 'Cancel']);
+    const backward = [];
+    for (let step = 0; step < 5; step += 1) {
+      await page.keyboard.press('Shift+Tab');
+      backward.push(await inside());
+    }
+    assert.deepEqual(backward, ['unlock-password', 'Unlock Clip', 'Windows Hello', 'Cancel', 'unlock-password']);
+    await page.close();
+  });
+
   test('with Windows Hello enabled the dialog verifies at once; a failure keeps it open', async () => {
     const page = await openDetail({ clips: locked, settings: { windowsBiometricEnabled: true } });
     await page.evaluate(() => {

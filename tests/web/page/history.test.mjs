@@ -274,6 +274,52 @@ describe('keyboard', () => {
     });
   }
 
+  // Each command is held unanswered: while it runs the button shows its busy label.
+  const busyButtons = [
+    {
+      name: 'Refresh History',
+      reach: async (page) => {
+        await page.keyboard.press('Tab');
+        await page.keyboard.press('Tab');
+      },
+      command: 'refresh_windows_history',
+      reply: { importedCount: 0, historyStatus: 'Nothing to import.', totalClips: 3 },
+    },
+    {
+      name: 'Copy Selected',
+      reach: (page) => page.focus('.history-toolbar button:text-is("Copy Selected")'),
+      command: 'activate_clip',
+      reply: 'Clip copied back to the clipboard.',
+    },
+    { name: "a row's star", reach: (page) => page.focus('[data-clip-row="2"] .star'), command: 'set_favorite' },
+  ];
+  for (const { name, reach, command, reply = null } of busyButtons) {
+    test(`Enter again on ${name} while its command runs pastes nothing and keeps the focus there`, async () => {
+      const page = await openHistory();
+      await page.evaluate((name) => {
+        window.__fake.handlers[name] = () => new Promise((resolve) => (window.__fake.answer = resolve));
+      }, command);
+      await reach(page);
+      const focused = await page.evaluateHandle(() => document.activeElement);
+      await page.keyboard.press('Enter');
+      await waitUntil(page, (name) => window.__fake.callsOf(name).length === 1, command, command);
+      await settle(page);
+      assert.equal(await page.evaluate((element) => document.activeElement === element, focused), true, 'focus kept');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Shift+Enter');
+      await settle(page);
+      assert.equal((await callsOf(page, 'paste_clip')).length, 0, 'nothing is pasted while it runs');
+      assert.equal((await callsOf(page, command)).length, 1, 'the running command is not started again');
+      await page.evaluate((value) => window.__fake.answer(value), reply);
+      await settle(page);
+      assert.equal(await page.evaluate((element) => document.activeElement === element, focused), true, 'focus kept');
+      await page.keyboard.press('Enter');
+      await waitUntil(page, (name) => window.__fake.callsOf(name).length === 2, command, 'the button again');
+      assert.equal((await callsOf(page, 'paste_clip')).length, 0, 'nothing is pasted after it ran');
+      await page.close();
+    });
+  }
+
   test('a paste reply is shown unless it says "pasted"', async () => {
     const page = await openHistory();
     await page.evaluate(() => {

@@ -14,6 +14,7 @@ import {
 } from 'react';
 import { useStoreChange, useStorePart, type ValueStore } from '../frame/valueStore';
 import type { ClipListItem } from '../model/records';
+import { HeldButton } from './HeldButton';
 import { EyeIcon, EyeOffIcon } from './icons';
 import { formatSavedTime } from './savedTime';
 import type { ChosenStore } from './useSelectionMode';
@@ -147,12 +148,11 @@ const ClipRow = memo(function ClipRow(props: RowProps) {
           <CheckButton clip={clip} chosen={chosen} handlers={handlers} />
         ) : (
           <span className="mark-buttons">
-            <button
-              type="button"
+            <HeldButton
               className={clip.isFavorite ? 'mark-button star on' : 'mark-button star'}
               title={clip.isFavorite ? 'Unstar clip' : 'Star clip'}
               aria-label={clip.isFavorite ? 'Remove favorite' : 'Add favorite'}
-              disabled={favoriteBusy}
+              held={favoriteBusy}
               onPointerDown={stop}
               onDoubleClick={stop}
               onClick={(event) => {
@@ -161,13 +161,12 @@ const ClipRow = memo(function ClipRow(props: RowProps) {
               }}
             >
               {clip.isFavorite ? '★' : '☆'}
-            </button>
-            <button
-              type="button"
+            </HeldButton>
+            <HeldButton
               className={clip.isLocked ? 'mark-button eye on' : 'mark-button eye'}
               title={clip.isLocked ? 'Unlock sensitive clip' : 'Lock sensitive clip'}
               aria-label={clip.isLocked ? 'Unlock clip' : 'Lock clip'}
-              disabled={lockBusy}
+              held={lockBusy}
               onPointerDown={stop}
               onDoubleClick={stop}
               onClick={(event) => {
@@ -176,7 +175,7 @@ const ClipRow = memo(function ClipRow(props: RowProps) {
               }}
             >
               {clip.isLocked ? <EyeOffIcon /> : <EyeIcon />}
-            </button>
+            </HeldButton>
           </span>
         )}
       </td>

@@ -15,6 +15,7 @@ import { useStoreChange } from '../frame/valueStore';
 import type { ClipDetail } from '../model/records';
 import { formatByteSize, longTextView, textBlocks } from './detailRules';
 import { EyeIcon, EyeOffIcon, TrashIcon } from './icons';
+import { HeldButton } from './HeldButton';
 import { ImageViewer } from './ImageViewer';
 import { LINK_SCHEME, sanitize_rich_text_html } from './richText';
 import { formatSavedTime } from './savedTime';
@@ -198,43 +199,40 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
         </button>
       </div>
       <div className="detail-actions">
-        <button
-          type="button"
+        <HeldButton
           className="toolbar-button"
           title={saveTitle}
-          disabled={actions.busy.saving || detail.isLocked}
+          disabled={detail.isLocked}
+          held={actions.busy.saving}
           onClick={() => void actions.saveToFile(detail)}
         >
           {actions.busy.saving ? texts.saving : texts.save}
-        </button>
-        <button
-          type="button"
+        </HeldButton>
+        <HeldButton
           className="toolbar-button"
           title={lockTitle}
-          disabled={history.busy.lockId === detail.id}
+          held={history.busy.lockId === detail.id}
           onClick={() => (detail.isLocked ? onUnlock(detail.id) : void history.lockClip(detail.id))}
         >
           {detail.isLocked ? <EyeOffIcon /> : <EyeIcon />} {detail.isLocked ? texts.unlock : texts.lock}
-        </button>
-        <button
-          type="button"
+        </HeldButton>
+        <HeldButton
           className="toolbar-button"
-          disabled={history.busy.favoriteId === detail.id}
+          held={history.busy.favoriteId === detail.id}
           onClick={() => void history.toggleFavorite(detail)}
         >
           {detail.isFavorite ? texts.starred : texts.star}
-        </button>
-        <button
+        </HeldButton>
+        <HeldButton
           ref={deleteButtonRef}
-          type="button"
           className="icon-button"
           title="Delete this clip from Tavrinel history"
           aria-label="Delete selected clip"
-          disabled={history.busy.deleting}
+          held={history.busy.deleting}
           onClick={() => onDelete(detail.id)}
         >
           <TrashIcon />
-        </button>
+        </HeldButton>
       </div>
       {factsShown && <Facts detail={detail} />}
       <div className="detail-preview" ref={previewArea}>

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useClipList, useListQuery, useTexts, useWindowState } from '../frame/pageContexts';
 import { useStorePart } from '../frame/valueStore';
 import { DateFilterDropdown } from './DateFilter';
+import { HeldButton } from './HeldButton';
 import { CalendarIcon, SearchIcon } from './icons';
 import type { HistoryActions } from './useHistoryActions';
 import { useDismiss } from './useDismiss';
@@ -41,7 +42,8 @@ export function Toolbar(props: ToolbarProps) {
   useDismiss(pasteOptionsOpen, [moreButton, morePopover], () => setPasteOptionsOpen(false), { escape: false });
 
   const transferring = busy.copying || busy.pasting;
-  const transferDisabled = selectionMode || !selectedRow || transferring || selectedRow.isLocked;
+  // A running copy or paste holds both buttons; the other reasons disable them.
+  const transferDisabled = selectionMode || !selectedRow || selectedRow.isLocked;
   const plainDisabled =
     selectionMode || transferring || !selectedRow || selectedRow.isLocked || selectedRow.contentType === 'image';
   const datesSet = query.dateFrom !== '' || query.dateTo !== '';
@@ -98,31 +100,26 @@ export function Toolbar(props: ToolbarProps) {
         </button>
         {dateOpen && <DateFilterDropdown dropdownRef={dropdown} onClose={() => setDateOpen(false)} />}
       </div>
-      <button
-        type="button"
-        className="toolbar-button"
-        disabled={busy.refreshing}
-        onClick={() => void actions.refreshHistory()}
-      >
+      <HeldButton className="toolbar-button" held={busy.refreshing} onClick={() => void actions.refreshHistory()}>
         {busy.refreshing ? texts.refreshing : texts.refreshHistory}
-      </button>
-      <button
-        type="button"
+      </HeldButton>
+      <HeldButton
         className="toolbar-button"
         disabled={transferDisabled}
+        held={transferring}
         onClick={() => selectedRow && void actions.copyClip(selectedRow.id)}
       >
         {busy.copying ? texts.copying : texts.copySelected}
-      </button>
+      </HeldButton>
       <span className="paste-group">
-        <button
-          type="button"
+        <HeldButton
           className="primary-button"
           disabled={transferDisabled}
+          held={transferring}
           onClick={() => selectedRow && void actions.paste(selectedRow.id, false)}
         >
           {busy.pasting ? texts.pasting : texts.pasteSelected}
-        </button>
+        </HeldButton>
         <button
           ref={moreButton}
           type="button"
