@@ -1,17 +1,7 @@
 // The compact popup: header, search bar with the emoji keyboard, the clip list with its row
 // actions, the preview overlay, the transform menu and the footer, and the key rules of the
 // History view applied to the popup.
-import {
-  Suspense,
-  lazy,
-  useCallback,
-  useEffect,
-  useEffectEvent,
-  useMemo,
-  useRef,
-  useState,
-  type MouseEventHandler,
-} from 'react';
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type MouseEventHandler } from 'react';
 import {
   useClipDetail,
   useClipList,
@@ -34,10 +24,8 @@ import { CompactFooter } from './CompactFooter';
 import { CompactHeader } from './CompactHeader';
 import { CompactPreview } from './CompactPreview';
 import { CompactSearchBar, EMOJI_FOCUS_DELAY_MS } from './CompactSearchBar';
+import { EmojiKeyboard } from './EmojiKeyboard';
 import { pasteEmoji, useCompactActions } from './useCompactActions';
-
-// The keyboard and its emoji table are a file of their own, loaded when it is first opened.
-const EmojiKeyboard = lazy(() => import('./EmojiKeyboard').then((module) => ({ default: module.EmojiKeyboard })));
 
 interface TransformMenuState {
   clipId: number;
@@ -185,15 +173,13 @@ export function CompactShell({ onContextMenu }: { onContextMenu: MouseEventHandl
       <div className="compact-body">
         <CompactClipList rowActionsId={rowActionsId} showOrigin={showOrigin} handlers={handlers} />
         {emojiOpen && (
-          <Suspense fallback={null}>
-            <EmojiKeyboard
-              searchText={query.searchText}
-              category={category}
-              onCategory={setCategory}
-              onEmoji={chooseEmoji}
-              onClose={closeEmojiKeyboard}
-            />
-          </Suspense>
+          <EmojiKeyboard
+            searchText={query.searchText}
+            category={category}
+            onCategory={setCategory}
+            onEmoji={chooseEmoji}
+            onClose={closeEmojiKeyboard}
+          />
         )}
       </div>
       <CompactFooter />
