@@ -481,16 +481,21 @@ BENCHMARK(BM_SpawnToFirstCopyAndPaint)
     ->Unit(benchmark::kMillisecond);
 
 // A hidden start (as at sign-in): memory hidden; the shortcut shows and hides the window
-// kShortcutShows times; CPU at rest while shown; memory hidden again after that use.
+// kShortcutShows times; CPU at rest while shown; memory hidden again after that use. The floor
+// host runs beside it and is measured at the same moments: Pss depends on what else maps the
+// same libraries, so only figures taken together compare.
 void BM_ResidentHiddenAndShown(benchmark::State& state) {
     session();
     filled_history();
     for (auto _ : state) {
         const Home home;
+        const Home floor_home;
         Peer program = spawn({program_path(), "--autostart"}, home);
+        Peer floor = spawn({TAVRINEL_FLOOR_HOST}, floor_home);
         ScreenProbe screen;
         std::this_thread::sleep_for(kSettle);
         report(state, "hidden_", tree_memory(program.pid()));
+        report(state, "hidden_floor_", tree_memory(floor.pid()));
 
         std::vector<double> shows;
         for (int i = 0; i < kShortcutShows; ++i) {
@@ -526,8 +531,10 @@ void BM_ResidentHiddenAndShown(benchmark::State& state) {
             throw std::runtime_error("the shortcut did not hide the window");
         std::this_thread::sleep_for(kSettle);
         report(state, "after_use_hidden_", tree_memory(program.pid()));
+        report(state, "after_use_hidden_floor_", tree_memory(floor.pid()));
         state.SetIterationTime(static_cast<double>(kIdleMeasured.count()));
         program.stop();
+        floor.stop();
     }
 }
 BENCHMARK(BM_ResidentHiddenAndShown)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
