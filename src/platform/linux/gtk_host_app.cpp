@@ -197,10 +197,6 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
     }
     if (exit_requested_)
         return exit_code_;
-    // The pages load once the setup hook is done: the store and the clipboard monitor start
-    // without waiting behind them.
-    for (const auto& window : windows_)
-        window->load_page();
     // An exit asked for from another thread before the loop runs is honoured once it starts.
     struct FirstIdle {
         GtkHostApp* app;
