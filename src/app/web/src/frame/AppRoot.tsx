@@ -4,7 +4,6 @@ import { memo, useCallback, useEffect, useMemo, useState } from 'react';
 import { CompactShell } from '../compact/CompactShell';
 import { previewDesktopTheme } from '../host/commands';
 import { FullWindow } from '../history/FullWindow';
-import { textTableFor } from '../i18n/texts';
 import type { DesktopSettingsView } from '../model/records';
 import { BannerRegion } from './BannerRegion';
 import { isClipFilter, type ClipFilter } from './clipList';
@@ -35,6 +34,7 @@ import { useListQueryState } from './useListQueryState';
 import { useSettingsState } from './useSettingsState';
 import { useStartupInfo } from './useStartupInfo';
 import { useSyncState } from './useSyncState';
+import { useTextTable } from './useTextTable';
 import { useStoreValue } from './valueStore';
 
 function storedClipFilter(): ClipFilter {
@@ -76,10 +76,8 @@ export function AppRoot() {
   );
   const { settings, compactModeChanged } = useSettingsState(bannerActions, adoptSettings);
   const chooseLanguage = useLanguageChoice(settings, setLanguage);
-  const texts = useMemo(
-    () => ({ language, texts: textTableFor(language), chooseLanguage }),
-    [language, chooseLanguage],
-  );
+  const shownTexts = useTextTable(language);
+  const texts = useMemo(() => ({ ...shownTexts, chooseLanguage }), [shownTexts, chooseLanguage]);
   const sync = useSyncState(bannerActions);
   const { version } = useStartupInfo();
   const archive = useArchiveProgress();

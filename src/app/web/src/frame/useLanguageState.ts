@@ -8,7 +8,8 @@ import type { SettingsState } from './pageContexts';
 import { settingsUpdateFrom } from './settingsCopy';
 import { StorageKey, readStored, writeStored } from './storage';
 
-function storedLanguage(): LanguageCode {
+/** The stored code when it is one of the twelve, else English. */
+export function storedLanguage(): LanguageCode {
   const stored = readStored(StorageKey.language);
   return isLanguageCode(stored) ? stored : 'en';
 }
