@@ -16,6 +16,10 @@ add_library(tavrinel_app
   ${CMAKE_CURRENT_LIST_DIR}/asset_protocol.cpp
 )
 target_include_directories(tavrinel_app PUBLIC ${PROJECT_SOURCE_DIR}/src)
+# app/program_version.h, from the project version.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/program_version.h.in
+  ${CMAKE_CURRENT_BINARY_DIR}/generated/app/program_version.h @ONLY)
+target_include_directories(tavrinel_app PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(tavrinel_app PUBLIC tavrinel_common tavrinel_platform_api PRIVATE PkgConfig::BROTLIDEC)
 
 # Build-time host tool that turns a folder of built page files into a WebAssetTable source.

@@ -2,6 +2,7 @@
 // read-only data; the context only points at it.
 #include "app/app_config.h"
 
+#include "app/program_version.h"
 #include "app/window_icon.h"
 
 namespace tavrinel::app {
@@ -35,7 +36,7 @@ GeneratedContext create_generated_context(const WebAssetTable& assets) {
     GeneratedContext context;
     context.config = AppConfig{
         .product_name = kProductName,
-        .version = "0.1.21",
+        .version = kProgramVersion,
         .identifier = kAppIdentifier,
         .windows = kWindows,
         .content_security_policy = std::nullopt,
@@ -48,8 +49,9 @@ GeneratedContext create_generated_context(const WebAssetTable& assets) {
     context.default_window_icon = default_window_icon();
     context.package_info = PackageInfo{
         .name = "Tavrinel",
-        .semantic_version = {0, 1, 21, {}, {}},
-        .version = "0.1.21",
+        .semantic_version =
+            {kProgramVersionMajor, kProgramVersionMinor, kProgramVersionPatch, {}, {}},
+        .version = kProgramVersion,
         .authors = "Marrowdyne",
         .description =
             "Persistent Windows clipboard history with tray access, search, preview, and restore.",

@@ -11,35 +11,11 @@
 namespace tavrinel::json {
 namespace {
 
-// One UTF-8 character of `text` at `i`: its scalar value and length; U+FFFD for a bad byte.
+// One UTF-8 character of `text` at `i`, moving past it; U+FFFD for a byte that starts none.
 char32_t next_char(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char b0 = byte(i);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    std::size_t length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    if (length == 0 || b0 > 0xF4 || i + length > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t value = b0 & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        value = (value << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kMinimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return value;
+    const Utf8Char decoded = decode_utf8_char(text, i);
+    i += decoded.valid ? decoded.length : 1;
+    return decoded.value;
 }
 
 // Controls, separators other than the blank, format characters and private-use characters.

@@ -138,37 +138,12 @@ Status TextReader::enter_nested() {
 
 // A non-ASCII byte starts a character at offset_: take the whole well-formed sequence.
 Status TextReader::check_multibyte() {
-    const auto byte = [&](std::size_t k) {
-        return k < text_.size() ? static_cast<unsigned char>(text_[k])
-                                : static_cast<unsigned char>(0);
-    };
-    unsigned char b0 = byte(offset_);
-    unsigned char b1 = byte(offset_ + 1);
-    std::size_t length = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        bool ok = (b0 == 0xE0)   ? (b1 >= 0xA0 && b1 <= 0xBF)
-                  : (b0 == 0xED) ? (b1 >= 0x80 && b1 <= 0x9F)
-                                 : (b1 >= 0x80 && b1 <= 0xBF);
-        if (ok)
-            length = 3;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        bool ok = (b0 == 0xF0)   ? (b1 >= 0x90 && b1 <= 0xBF)
-                  : (b0 == 0xF4) ? (b1 >= 0x80 && b1 <= 0x8F)
-                                 : (b1 >= 0x80 && b1 <= 0xBF);
-        if (ok)
-            length = 4;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(offset_ + k) & 0xC0) != 0x80)
-            length = 0;
-    }
-    if (length == 0) {
+    const Utf8Char decoded = decode_utf8_char(text_, offset_);
+    if (!decoded.valid) {
         ++offset_;
         return error_here("invalid unicode code point");
     }
-    offset_ += length;
+    offset_ += decoded.length;
     return ok_status();
 }
 

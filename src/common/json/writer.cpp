@@ -2,37 +2,9 @@
 // Output is built in one string; nothing is flushed or written to files here.
 #include "common/json/writer.h"
 
-#include <array>
+#include "common/utf8.h"
 
 namespace tavrinel::json {
-namespace {
-
-// Length of the well-formed UTF-8 sequence at `i`, or 0 when it is not one.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) {
-        return k < text.size() ? static_cast<unsigned char>(text[k])
-                               : static_cast<unsigned char>(0);
-    };
-    unsigned char b0 = byte(i);
-    unsigned char b1 = byte(i + 1);
-    std::size_t length = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        bool ok = b0 == 0xE0 ? b1 >= 0xA0 : b0 == 0xED ? b1 <= 0x9F : true;
-        length = ok ? 3 : 0;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        bool ok = b0 == 0xF0 ? b1 >= 0x90 : b0 == 0xF4 ? b1 <= 0x8F : true;
-        length = ok ? 4 : 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
-}  // namespace
 
 void write_json_string(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -46,9 +18,9 @@ void write_json_string(std::string& out, std::string_view text) {
             continue;
         }
         if (c >= 0x80) {
-            std::size_t length = utf8_length(text, i);
-            if (length != 0) {
-                i += length;
+            const Utf8Char decoded = decode_utf8_char(text, i);
+            if (decoded.valid) {
+                i += decoded.length;
                 continue;
             }
         }

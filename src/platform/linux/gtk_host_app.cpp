@@ -149,6 +149,7 @@ int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
     web_options.automation = options_.automation;
     web_options.product_name = context_->product_name;
     web_options.version = context_->version;
+    web_options.version_numbers = context_->version_numbers;
     if (auto folder = data_folder(); folder.ok() && posix::create_private_folder(*folder).ok()) {
         // At every start, before the page or the core reads or writes anything in it: an
         // older or copied folder may be readable by others (the database and its log too).

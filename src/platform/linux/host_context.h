@@ -2,6 +2,8 @@
 // create, the embedded page and the check for built-in operations. Filled by the program's entry.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,8 @@ class HostContext : public AppContext {
   public:
     std::string product_name;
     std::string version;
+    // The same version as numbers: major, minor, patch.
+    std::array<std::uint64_t, 3> version_numbers{};
     std::vector<HostWindowSpec> windows;
     RgbaImage icon;
     AssetResolver assets;

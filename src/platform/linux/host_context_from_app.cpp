@@ -11,6 +11,8 @@ std::unique_ptr<HostContext> host_context_from_app(const app::GeneratedContext& 
     auto host = std::make_unique<HostContext>();
     host->product_name = std::string(context.config.product_name);
     host->version = std::string(context.package_info.version);
+    const app::SemanticVersion& version = context.package_info.semantic_version;
+    host->version_numbers = {version.major, version.minor, version.patch};
     for (const app::WindowConfig& window : context.config.windows) {
         if (!window.create)
             continue;

@@ -204,7 +204,8 @@ void WebContext::on_automation_started(WebKitWebContext*, WebKitAutomationSessio
     auto* self = static_cast<WebContext*>(data);
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, self->options_.product_name.c_str());
-    webkit_application_info_set_version(info, 0, 1, 21);
+    const auto& [major_number, minor_number, patch_number] = self->options_.version_numbers;
+    webkit_application_info_set_version(info, major_number, minor_number, patch_number);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);

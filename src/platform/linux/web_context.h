@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +24,8 @@ struct WebContextOptions {
     bool automation = false;
     std::string product_name;
     std::string version;
+    // What an automation session reports as the application's version: major, minor, patch.
+    std::array<std::uint64_t, 3> version_numbers{};
 };
 
 class WebContext {
