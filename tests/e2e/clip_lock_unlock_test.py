@@ -10,19 +10,13 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import start_program_for_test
+from program_driver import BridgeCalls, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
 WAIT_SECONDS = 120
 PASSWORD = "correct horse 42"
 WRONG_PASSWORD = "not the password"
-
-INVOKE = """
-const [command, args, done] = arguments;
-window.__tavrinelBridge.invoke(command, args).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
 # Banners come and go; every text that appears is kept.
 RECORD_BANNERS = """
@@ -61,7 +55,7 @@ return {
 """
 
 
-class ClipLockUnlockTest(unittest.TestCase):
+class ClipLockUnlockTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
@@ -70,9 +64,6 @@ class ClipLockUnlockTest(unittest.TestCase):
         # Calls are answered in order: after this round trip the page's start-up calls are done.
         self.assertTrue(self.invoke("builtin:app.version")["ok"])
         self.driver.execute_script(RECORD_BANNERS)
-
-    def invoke(self, command, args=None):
-        return self.driver.execute_async_script(INVOKE, command, args or {})
 
     def banners(self):
         return self.driver.execute_script("return window.__banners;")

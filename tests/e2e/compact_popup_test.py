@@ -13,7 +13,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import start_program_for_test
+from program_driver import BridgeCalls, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 TEXT_FIELD = sys.argv.pop(1)
@@ -22,12 +22,6 @@ WAIT_SECONDS = 120
 # The session's one screen (DesktopSession) at scale 1, and the popup's size.
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
 POPUP_WIDTH, POPUP_HEIGHT = 420, 520
-
-INVOKE = """
-const done = arguments[arguments.length - 1];
-window.__tavrinelBridge.invoke(arguments[0], arguments[1]).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
 ROW_WITH_TEXT = """
 for (const row of document.querySelectorAll('.compact-row')) {
@@ -93,7 +87,7 @@ class TextField:
         wait_until(holds, "the text field to hold " + repr(text))
 
 
-class CompactPopupTest(unittest.TestCase):
+class CompactPopupTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
@@ -101,16 +95,11 @@ class CompactPopupTest(unittest.TestCase):
         self.addCleanup(self.field.process.stdout.close)
         self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
 
-    def invoke(self, command, args=None):
-        reply = self.driver.execute_async_script(INVOKE, command, args or {})
-        self.assertTrue(reply["ok"], reply)
-        return reply["value"]
-
     def xdotool(self, *args):
         return self.session.output(["xdotool", *args]).decode().strip()
 
     def popup_visible(self):
-        return self.invoke("builtin:window.is_visible") is True
+        return self.command("builtin:window.is_visible") is True
 
     def show_popup_over_field(self, px, py):
         """Focuses the field, puts the pointer at (px, py) and presses the shortcut."""
@@ -134,7 +123,7 @@ class CompactPopupTest(unittest.TestCase):
     def test_shortcut_shows_popup_by_the_field_and_pastes_a_clip_and_an_emoji(self):
         wait_until(lambda: self.driver.execute_script("return document.querySelector('.app-shell') !== null"),
                    "the page")
-        self.assertIs(self.invoke("set_compact_mode", {"enabled": True})["compactModeEnabled"], True)
+        self.assertIs(self.command("set_compact_mode", {"enabled": True})["compactModeEnabled"], True)
         wait_until(lambda: self.driver.execute_script("return document.querySelector('.compact-shell') !== null"),
                    "the compact popup")
 
@@ -145,7 +134,7 @@ class CompactPopupTest(unittest.TestCase):
         copier.stdin.close()
         wait_until(lambda: self.driver.execute_script(ROW_WITH_TEXT, text), "the copied text in the popup")
 
-        self.invoke("builtin:window.hide")
+        self.command("builtin:window.hide")
         wait_until(lambda: not self.popup_visible(), "the popup to hide")
 
         px, py = 250, 190

@@ -10,7 +10,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import start_program_for_test
+from program_driver import BridgeCalls, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
@@ -50,14 +50,6 @@ if (!window.__recordedBanners) {
 }
 """
 
-# A round trip through the host: it answers calls in the order they came, so once this one is
-# answered the page's own event subscriptions made at start are in place.
-ROUND_TRIP = """
-const done = arguments[arguments.length - 1];
-window.__tavrinelBridge.invoke('builtin:app.version', {}).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
-
 ROW_WITH_TEXT = """
 const text = arguments[0];
 for (const row of document.querySelectorAll('tr[data-clip-row]')) {
@@ -68,7 +60,7 @@ return null;
 """
 
 
-class HistoryLiveUpdateTest(unittest.TestCase):
+class HistoryLiveUpdateTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
@@ -85,8 +77,9 @@ class HistoryLiveUpdateTest(unittest.TestCase):
         script = ("return document.querySelector('.history-view .list-panel .clip-table') !== null"
                   " && document.querySelector('.list-panel .empty-text') !== null")
         wait_until(lambda: self.driver.execute_script(script), "the empty History view")
-        reply = self.driver.execute_async_script(ROUND_TRIP)
-        self.assertTrue(reply["ok"], reply)
+        # A round trip through the host: it answers calls in the order they came, so once this
+        # one is answered the page's own event subscriptions made at start are in place.
+        self.command("builtin:app.version")
 
     def test_copied_text_appears_and_enter_sends_paste_clip(self):
         self.wait_for_history_view()

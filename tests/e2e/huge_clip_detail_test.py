@@ -7,7 +7,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import start_program_for_test
+from program_driver import BridgeCalls, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
@@ -17,12 +17,6 @@ LINE = "the quarterly report, line after line\n"
 REPEATS = 32 * 1024 * 1024 // len(LINE)
 # What a detail may take to cross from the program to the page.
 BOUNDED_REPLY_CHARS = 1024 * 1024
-
-INVOKE = """
-const [command, args, done] = arguments;
-window.__tavrinelBridge.invoke(command, args).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
 # The huge text is made in the page, so that the test does not send it through the driver.
 COPY_HUGE_TEXT = """
@@ -55,16 +49,13 @@ return text === null ? null : text.textContent.length;
 """
 
 
-class HugeClipDetailTest(unittest.TestCase):
+class HugeClipDetailTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
         self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
         wait_until(lambda: self.driver.execute_script(SETTINGS_LOADED), "the settings in the page")
         self.assertTrue(self.invoke("builtin:app.version")["ok"])
-
-    def invoke(self, command, args=None):
-        return self.driver.execute_async_script(INVOKE, command, args or {})
 
     def test_a_huge_text_shows_its_start_and_loads_whole_on_request(self):
         self.assertIs(self.driver.execute_async_script(COPY_HUGE_TEXT, LINE, REPEATS), True)

@@ -17,18 +17,12 @@ import zlib
 import websockets
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import start_program_for_test
+from program_driver import BridgeCalls, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
 WAIT_SECONDS = 120
 SERVER = "ws://127.0.0.1:9876/"
-
-INVOKE = """
-const [command, args, done] = arguments;
-window.__tavrinelBridge.invoke(command, args).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
 PENDING_FOR_APPROVAL = {"type": "pairing_status", "payload": {
     "status": "pending", "message": "Approve this phone on your desktop to finish pairing."}}
@@ -74,20 +68,12 @@ async def eventually(condition, what, seconds=WAIT_SECONDS):
         await asyncio.sleep(0.05)
 
 
-class PhoneSyncTest(unittest.TestCase):
+class PhoneSyncTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
         self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
         self.assertTrue(self.invoke("builtin:app.version")["ok"])
-
-    def invoke(self, command, args=None):
-        return self.driver.execute_async_script(INVOKE, command, args or {})
-
-    def command(self, command, args=None):
-        reply = self.invoke(command, args)
-        self.assertTrue(reply["ok"], reply)
-        return reply["value"]
 
     def clipboard(self, target=None):
         argv = ["xclip", "-selection", "clipboard", "-o"]

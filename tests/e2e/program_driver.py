@@ -13,6 +13,13 @@ COMMAND_SECONDS = 240
 # Ending the session stops the driver, which waits for the program to end.
 QUIT_SECONDS = 120
 
+# A call through the page's bridge; its reply is {ok, value}, value the error text when not ok.
+INVOKE = """
+const [command, args, done] = arguments;
+window.__tavrinelBridge.invoke(command, args).then(
+    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
+"""
+
 
 def start_program_driver(program, script_seconds):
     """Starts the driver, which starts the program with this process's environment."""
@@ -56,3 +63,17 @@ def start_program_for_test(test, program, session, script_seconds):
     driver = start_program_driver(program, script_seconds)
     test.addCleanup(quit_program_driver, driver)
     return driver
+
+
+class BridgeCalls:
+    """Calls through the page's bridge for a test case whose `driver` is the program's session."""
+
+    def invoke(self, command, args=None):
+        """The reply: {"ok": True, "value": the answer} or {"ok": False, "value": the error}."""
+        return self.driver.execute_async_script(INVOKE, command, args or {})
+
+    def command(self, command, args=None):
+        """The answer of a call that must succeed."""
+        reply = self.invoke(command, args)
+        self.assertTrue(reply["ok"], reply)
+        return reply["value"]

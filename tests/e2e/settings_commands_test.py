@@ -15,16 +15,10 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
 from desktop_session import WAIT_SECONDS, DesktopSession, wait_until
-from program_driver import start_program_for_test
+from program_driver import BridgeCalls, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
-
-INVOKE = """
-const [command, args, done] = arguments;
-window.__tavrinelBridge.invoke(command, args).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
 ERROR_BANNER = """
 const banner = document.querySelector('.error-banner');
@@ -88,7 +82,7 @@ class KeyGrabProbe:
         self.x.XCloseDisplay(self.display)
 
 
-class SettingsCommandsTest(unittest.TestCase):
+class SettingsCommandsTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
@@ -98,9 +92,6 @@ class SettingsCommandsTest(unittest.TestCase):
         self.settings_file = os.path.join(self.session.data_folder(), "desktop-settings.json")
         self.autostart_entry = os.path.join(self.session.config_home, "autostart",
                                             "com.marrowdyne.tavrinel.desktop")
-
-    def invoke(self, command, args=None):
-        return self.driver.execute_async_script(INVOKE, command, args or {})
 
     def settings_bytes(self):
         with open(self.settings_file, "rb") as text:

@@ -14,17 +14,11 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import quit_program_driver, start_program_for_test
+from program_driver import BridgeCalls, quit_program_driver, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 
 WAIT_SECONDS = 120
-
-INVOKE = """
-const [command, args, done] = arguments;
-window.__tavrinelBridge.invoke(command, args).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
 # Banners and progress percentages come and go; every text that appears is kept.
 RECORD_PAGE = """
@@ -69,7 +63,7 @@ NoDisplay=true
 """
 
 
-class SettingsViewTest(unittest.TestCase):
+class SettingsViewTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
@@ -110,9 +104,6 @@ class SettingsViewTest(unittest.TestCase):
             return os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(PROGRAM)
         except OSError:
             return False
-
-    def invoke(self, command, args=None):
-        return self.driver.execute_async_script(INVOKE, command, args or {})
 
     def seen(self):
         return self.driver.execute_script("return window.__seen;")

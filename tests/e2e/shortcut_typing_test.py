@@ -7,7 +7,7 @@ import sys
 import unittest
 
 from desktop_session import DesktopSession, wait_until
-from program_driver import start_program_for_test
+from program_driver import BridgeCalls, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 TEXT_FIELD = sys.argv.pop(1)
@@ -15,12 +15,6 @@ TEXT_FIELD = sys.argv.pop(1)
 WAIT_SECONDS = 120
 TRIALS = 3
 TYPED = "abcdefgh"
-
-INVOKE = """
-const done = arguments[arguments.length - 1];
-window.__tavrinelBridge.invoke(arguments[0], arguments[1]).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
 SEARCH_TEXT = "return document.querySelector('.search-input')?.value ?? null;"
 
@@ -54,7 +48,7 @@ class TextField:
         return self.text
 
 
-class ShortcutTypingTest(unittest.TestCase):
+class ShortcutTypingTest(BridgeCalls, unittest.TestCase):
     def setUp(self):
         self.session = DesktopSession(window_manager=True)
         self.addCleanup(self.session.close)
@@ -62,30 +56,25 @@ class ShortcutTypingTest(unittest.TestCase):
         self.addCleanup(self.field.process.stdout.close)
         self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
 
-    def invoke(self, command, args=None):
-        reply = self.driver.execute_async_script(INVOKE, command, args or {})
-        self.assertTrue(reply["ok"], reply)
-        return reply["value"]
-
     def xdotool(self, *args):
         return self.session.output(["xdotool", *args]).decode().strip()
 
     def window_visible(self):
-        return self.invoke("builtin:window.is_visible") is True
+        return self.command("builtin:window.is_visible") is True
 
     def set_shortcut(self, shortcut):
-        form = self.invoke("get_desktop_settings")
+        form = self.command("get_desktop_settings")
         for key in ("hasMasterPassword", "compactModeEnabled"):
             form.pop(key)
         form.update(masterPassword=None, shortcut=shortcut)
-        self.invoke("update_desktop_settings", form)
+        self.command("update_desktop_settings", form)
 
     def test_keys_typed_at_once_after_the_shortcut_all_reach_the_search_box(self):
         wait_until(lambda: self.driver.execute_script(
             "const pill = document.querySelector('.pill');"
             "return pill !== null && pill.textContent !== 'Shortcut...';"), "the settings in the page")
         self.set_shortcut("Ctrl+Alt+V")
-        self.invoke("builtin:window.hide")
+        self.command("builtin:window.hide")
         wait_until(lambda: not self.window_visible(), "the window to hide")
 
         for trial in range(TRIALS):

@@ -6,18 +6,12 @@ import sys
 import unittest
 
 from desktop_session import DesktopSession
-from program_driver import quit_program_driver, start_program_driver
+from program_driver import BridgeCalls, quit_program_driver, start_program_driver
 
 PROGRAM = sys.argv.pop(1)
 
-INVOKE = """
-const [command, args, done] = arguments;
-window.__tavrinelBridge.invoke(command, args).then(
-    (value) => done({ok: true, value}), (error) => done({ok: false, value: String(error)}));
-"""
 
-
-class BridgeThroughWebDriverTest(unittest.TestCase):
+class BridgeThroughWebDriverTest(BridgeCalls, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = DesktopSession()
@@ -34,9 +28,6 @@ class BridgeThroughWebDriverTest(unittest.TestCase):
     def tearDownClass(cls):
         quit_program_driver(cls.driver)
         cls.session.close()
-
-    def invoke(self, command, args=None):
-        return self.driver.execute_async_script(INVOKE, command, args or {})
 
     def test_page_is_the_embedded_shell_on_the_app_origin(self):
         self.assertEqual(self.driver.title, "Tavrinel")

@@ -8,30 +8,18 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/fake/fake_platform.h"
-#include "shell/commands/command_table.h"
-#include "shell/commands/dispatcher.h"
-#include "store/clip_database.h"
+#include "shell/command_test_fixture.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
-#include "support/temp_folder.h"
 
 namespace tavrinel::shell::commands {
 namespace {
 
-class ArchiveCommandsTest : public ::testing::Test {
+class ArchiveCommandsTest : public CommandTest {
   protected:
-    ArchiveCommandsTest() {
-        fake_.app.set_invoke_handler([this](platform::InvokeRequest request) {
-            dispatch_invoke(platform_, table_, std::move(request));
-        });
-        db_path_ = folder_ / "tavrinel.db";
-        EXPECT_TRUE(store::init_clip_database(db_path_).ok());
-        fake_.app.states().manage(std::make_shared<AppState>(
-            db_path_, new_shared_clipboard(), new_suppressed_hash(),
-            CaptureStatus{"Live clipboard monitor", "Imported 0 item(s).", 0}));
-    }
+    ArchiveCommandsTest() : CommandTest({"Live clipboard monitor", "Imported 0 item(s).", 0}) {}
 
+    // A text clip with a fixed time.
     void save_text(const std::string& text) {
         auto clip = store::build_text_clip(text, "text", std::nullopt, std::nullopt,
                                            std::string("2024-05-01 10:00:00"));
@@ -41,12 +29,6 @@ class ArchiveCommandsTest : public ::testing::Test {
     std::string args(const char* key, const std::filesystem::path& path) {
         return nlohmann::json{{key, path.string()}}.dump();
     }
-
-    test::TempFolder folder_;
-    std::filesystem::path db_path_;
-    platform::fake::FakePlatform fake_;
-    platform::Platform platform_ = fake_.platform();
-    std::vector<Command> table_ = command_table();
 };
 
 TEST_F(ArchiveCommandsTest, BothCommandsAreAsync) {
@@ -61,7 +43,7 @@ TEST_F(ArchiveCommandsTest, BothCommandsAreAsync) {
 TEST_F(ArchiveCommandsTest, ExportThenImportReplyInTheirKeyOrderAndSetTheHistoryStatus) {
     save_text("one");
     save_text("two");
-    const auto archive = folder_ / "backups" / "all.json";
+    const auto archive = data_folder_ / "backups" / "all.json";
     auto exported =
         fake_.app.invoke_and_wait("export_history_archive", args("destinationPath", archive));
     ASSERT_TRUE(exported.ok) << exported.payload;
@@ -104,7 +86,7 @@ TEST_F(ArchiveCommandsTest, ArgumentsAndJobFailuresRejectTheCallWithTheirTexts) 
         {"import_history_archive", R"({"sourcePath":null})",
          "invalid args `sourcePath` for command `import_history_archive`: invalid type: null, "
          "expected a string"},
-        {"import_history_archive", args("sourcePath", folder_ / "missing.json"),
+        {"import_history_archive", args("sourcePath", data_folder_ / "missing.json"),
          "No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -116,7 +98,7 @@ TEST_F(ArchiveCommandsTest, ArgumentsAndJobFailuresRejectTheCallWithTheirTexts) 
 
 TEST_F(ArchiveCommandsTest, PoisonedCaptureStatusFailsTheImport) {
     save_text("kept");
-    const auto archive = folder_ / "all.json";
+    const auto archive = data_folder_ / "all.json";
     ASSERT_TRUE(
         fake_.app.invoke_and_wait("export_history_archive", args("destinationPath", archive)).ok);
     auto state = fake_.app.states().find<AppState>();
@@ -134,10 +116,10 @@ TEST_F(ArchiveCommandsTest, PoisonedCaptureStatusFailsTheImport) {
 
 TEST_F(ArchiveCommandsTest, TwoExportsAtOnceBothRunAndAnswer) {
     save_text("one");
-    auto first =
-        fake_.app.invoke("export_history_archive", args("destinationPath", folder_ / "a.json"));
-    auto second =
-        fake_.app.invoke("export_history_archive", args("destinationPath", folder_ / "a.json"));
+    auto first = fake_.app.invoke("export_history_archive",
+                                  args("destinationPath", data_folder_ / "a.json"));
+    auto second = fake_.app.invoke("export_history_archive",
+                                   args("destinationPath", data_folder_ / "a.json"));
     fake_.app.run_until([&] { return first->answered() && second->answered(); });
     EXPECT_TRUE(first->outcome().ok) << first->outcome().payload;
     EXPECT_TRUE(second->outcome().ok) << second->outcome().payload;

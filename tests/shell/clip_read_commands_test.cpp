@@ -8,14 +8,10 @@
 #include <stdexcept>
 
 #include "common/image_codec.h"
-#include "platform/fake/fake_platform.h"
-#include "shell/commands/command_table.h"
-#include "shell/commands/dispatcher.h"
-#include "store/clip_database.h"
+#include "shell/command_test_fixture.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
 #include "store/sqlite_db.h"
-#include "support/temp_folder.h"
 
 namespace tavrinel::shell::commands {
 namespace {
@@ -48,19 +44,11 @@ std::size_t utf16_units(const std::string& text) {
     return units;
 }
 
-class ClipReadCommandsTest : public ::testing::Test {
+class ClipReadCommandsTest : public CommandTest {
   protected:
-    ClipReadCommandsTest() {
-        fake_.app.set_invoke_handler([this](platform::InvokeRequest request) {
-            dispatch_invoke(platform_, table_, std::move(request));
-        });
-        db_path_ = folder_.path() / "tavrinel.db";
-        EXPECT_TRUE(store::init_clip_database(db_path_).ok());
-        fake_.app.states().manage(std::make_shared<AppState>(
-            db_path_, new_shared_clipboard(), new_suppressed_hash(),
-            CaptureStatus{"Live clipboard monitor", "Imported 0 item(s).", 3}));
-    }
+    ClipReadCommandsTest() : CommandTest({"Live clipboard monitor", "Imported 0 item(s).", 3}) {}
 
+    // A text clip with a fixed time.
     std::int64_t save_text(const std::string& text) {
         auto clip = store::build_text_clip(text, "text", std::nullopt, std::nullopt,
                                            std::string("2024-05-01 10:00:00"));
@@ -88,12 +76,6 @@ class ClipReadCommandsTest : public ::testing::Test {
         EXPECT_TRUE(outcome.ok) << outcome.payload;
         return nlohmann::ordered_json::parse(outcome.payload);
     }
-
-    test::TempFolder folder_;
-    std::filesystem::path db_path_;
-    platform::fake::FakePlatform fake_;
-    platform::Platform platform_ = fake_.platform();
-    std::vector<Command> table_ = command_table();
 };
 
 TEST_F(ClipReadCommandsTest, BackendStatusReportsCountAndCaptureStatusInOrder) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,14 +43,15 @@ void poison(G& guarded) {
 
 class CommandTest : public window::WindowTest {
   protected:
-    CommandTest() {
+    // `capture` is the capture status the history starts with.
+    explicit CommandTest(CaptureStatus capture = {"Live clipboard monitor", "Started.", 2}) {
         fake_.app.set_invoke_handler([this](platform::InvokeRequest request) {
             dispatch_invoke(platform_, table_, std::move(request));
         });
         db_path_ = data_folder_ / store::kClipDatabaseFileName;
         EXPECT_TRUE(store::init_clip_database(db_path_).ok());
         state_ = std::make_shared<AppState>(db_path_, new_shared_clipboard(), new_suppressed_hash(),
-                                            CaptureStatus{"Live clipboard monitor", "Started.", 2});
+                                            std::move(capture));
         fake_.app.states().manage(state_);
 
         EXPECT_TRUE(window::register_global_shortcut(platform_, "Alt+Shift+V").ok());

@@ -6,27 +6,15 @@
 
 #include <stdexcept>
 
-#include "platform/fake/fake_platform.h"
-#include "shell/commands/command_table.h"
-#include "shell/commands/dispatcher.h"
-#include "shell/desktop_runtime_state.h"
+#include "shell/command_test_fixture.h"
 
 namespace tavrinel::shell::commands {
 namespace {
 
-class SettingsCommandsTest : public ::testing::Test {
+class SettingsCommandsTest : public CommandTest {
   protected:
-    SettingsCommandsTest() {
-        fake_.app.set_invoke_handler([this](platform::InvokeRequest request) {
-            dispatch_invoke(platform_, table_, std::move(request));
-        });
-        fake_.app.states().manage(runtime_);
-    }
-
-    platform::fake::FakePlatform fake_;
-    platform::Platform platform_ = fake_.platform();
-    std::vector<Command> table_ = command_table();
-    std::shared_ptr<DesktopRuntimeState> runtime_ = std::make_shared<DesktopRuntimeState>();
+    // The live record as it is before start-up normalizes it.
+    SettingsCommandsTest() { set_live_settings(settings::default_desktop_settings()); }
 };
 
 TEST_F(SettingsCommandsTest, RepliesTheViewWithoutTheHashAndWithTheSystemStartupState) {

@@ -10,16 +10,10 @@
 #include <string>
 
 #include "common/image_codec.h"
-#include "platform/fake/fake_platform.h"
-#include "shell/app_state.h"
-#include "shell/commands/command_table.h"
-#include "shell/commands/dispatcher.h"
-#include "shell/desktop_runtime_state.h"
-#include "store/clip_database.h"
+#include "shell/command_test_fixture.h"
 #include "store/clip_queries.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
-#include "support/temp_folder.h"
 
 namespace tavrinel::shell::commands {
 namespace {
@@ -53,19 +47,11 @@ ordered_json with_fixture_varying_values(ordered_json reply, const ordered_json&
     return reply;
 }
 
-class PageRecordsTest : public ::testing::Test {
+class PageRecordsTest : public CommandTest {
   protected:
-    PageRecordsTest() {
-        fake_.app.set_invoke_handler([this](platform::InvokeRequest request) {
-            dispatch_invoke(platform_, table_, std::move(request));
-        });
-        db_path_ = folder_.path() / "tavrinel.db";
-        EXPECT_TRUE(store::init_clip_database(db_path_).ok());
-        fake_.app.states().manage(std::make_shared<AppState>(
-            db_path_, new_shared_clipboard(), new_suppressed_hash(),
-            CaptureStatus{"Live clipboard monitor", "Imported 0 item(s).", 0}));
-        fake_.app.states().manage(std::make_shared<DesktopRuntimeState>());
-        fake_.autostart.set_enabled(true);
+    // The live settings as they are before start-up normalizes them.
+    PageRecordsTest() : CommandTest({"Live clipboard monitor", "Imported 0 item(s).", 0}) {
+        set_live_settings(settings::default_desktop_settings());
     }
 
     void save(store::CapturedClip clip) {
@@ -117,12 +103,6 @@ class PageRecordsTest : public ::testing::Test {
             << "the reply as it is now:\n"
             << reply.dump(2);
     }
-
-    test::TempFolder folder_;
-    std::filesystem::path db_path_;
-    platform::fake::FakePlatform fake_;
-    platform::Platform platform_ = fake_.platform();
-    std::vector<Command> table_ = command_table();
 };
 
 TEST_F(PageRecordsTest, RepliesMatchTheSharedFixtures) {

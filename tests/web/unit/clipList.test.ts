@@ -1,19 +1,15 @@
 // The list rules of the frame: type filter, kept selection and whether more rows may exist.
 import { describe, expect, it } from 'vitest';
 import { filterClips, hasMoreToLoad, isClipFilter, keepSelection } from '../../../src/app/web/src/frame/clipList';
-import type { BackendStatus, ClipListItem, ContentType } from '../../../src/app/web/src/model/records';
+import type { BackendStatus } from '../../../src/app/web/src/model/records';
+import { clipRow } from './clipRow';
 
-const clip = (id: number, contentType: ContentType, isFavorite = false): ClipListItem => ({
-  id,
-  contentType,
-  textPreview: `clip ${id}`,
-  isFavorite,
-  isLocked: false,
-  createdAt: '2026-03-05 15:07:09',
-  copiedFromApp: null,
-  copiedFromAppIcon: null,
-});
-const clips = [clip(1, 'text', true), clip(2, 'url'), clip(3, 'image', true), clip(4, 'text')];
+const clips = [
+  clipRow(1, { isFavorite: true }),
+  clipRow(2, { contentType: 'url' }),
+  clipRow(3, { contentType: 'image', isFavorite: true }),
+  clipRow(4),
+];
 
 describe('filterClips', () => {
   it.each([

@@ -6,20 +6,9 @@ import {
   type KeyContext,
   type KeyPress,
 } from '../../../src/app/web/src/history/keyRules';
-import type { ClipListItem } from '../../../src/app/web/src/model/records';
+import { clipRow } from './clipRow';
 
-const row = (id: number, fields: Partial<ClipListItem> = {}): ClipListItem => ({
-  id,
-  contentType: 'text',
-  textPreview: `clip ${id}`,
-  isFavorite: false,
-  isLocked: false,
-  createdAt: '2026-03-05 15:07:09',
-  copiedFromApp: null,
-  copiedFromAppIcon: null,
-  ...fields,
-});
-const rows = [row(1), row(2, { contentType: 'image' }), row(3, { isLocked: true })];
+const rows = [clipRow(1), clipRow(2, { contentType: 'image' }), clipRow(3, { isLocked: true })];
 const context = (change: Partial<KeyContext> = {}): KeyContext => ({
   view: 'history',
   selectionMode: false,

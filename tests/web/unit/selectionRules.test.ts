@@ -2,7 +2,6 @@
 // of Merge & Paste and the chosen set following the shown list.
 import { describe, expect, it } from 'vitest';
 import { ENGLISH_TEXTS } from '../../../src/app/web/src/i18n/english';
-import type { ClipListItem } from '../../../src/app/web/src/model/records';
 import {
   bulkBarLabels,
   chosenRowsOf,
@@ -10,25 +9,14 @@ import {
   mergeIds,
   toggleChosen,
 } from '../../../src/app/web/src/history/selectionRules';
-
-const row = (id: number, fields: Partial<ClipListItem> = {}): ClipListItem => ({
-  id,
-  contentType: 'text',
-  textPreview: `clip ${id}`,
-  isFavorite: false,
-  isLocked: false,
-  createdAt: '2026-03-05 15:07:09',
-  copiedFromApp: null,
-  copiedFromAppIcon: null,
-  ...fields,
-});
+import { clipRow } from './clipRow';
 
 const shown = [
-  row(5, { isFavorite: true }),
-  row(4, { contentType: 'image' }),
-  row(3, { isLocked: true, isFavorite: true }),
-  row(2, { contentType: 'url' }),
-  row(1, { contentType: 'image', isLocked: true }),
+  clipRow(5, { isFavorite: true }),
+  clipRow(4, { contentType: 'image' }),
+  clipRow(3, { isLocked: true, isFavorite: true }),
+  clipRow(2, { contentType: 'url' }),
+  clipRow(1, { contentType: 'image', isLocked: true }),
 ];
 
 describe('chosen rows and labels', () => {
