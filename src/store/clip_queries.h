@@ -32,11 +32,12 @@ struct DetailBounds {
 // The preview panel shows the first 15,000 UTF-16 code units of a text, at most 45,000 bytes
 // of UTF-8: 64 KiB holds them with room, and texts up to it come whole, as before. HTML up to
 // 4 MiB covers rich copies with inline pictures and still crosses to the page in milliseconds.
-inline constexpr DetailBounds kPanelDetailBounds{64 * 1024, 4 * 1024 * 1024};
+inline constexpr DetailBounds kPanelDetailBounds{std::size_t{64} * 1024,
+                                                 std::size_t{4} * 1024 * 1024};
 // Nothing cut: what "Load full preview" asks for.
 inline constexpr DetailBounds kWholeDetail{SIZE_MAX, SIZE_MAX};
 // A text over the bound is read, checked and counted in pieces of this size.
-inline constexpr std::size_t kDetailScanChunkBytes = 1024 * 1024;
+inline constexpr std::size_t kDetailScanChunkBytes = std::size_t{1024} * 1024;
 
 struct ListClipsOptions {
     std::optional<std::string> search;

@@ -22,7 +22,7 @@ inline constexpr std::size_t kMaxConnections = 32;
 inline constexpr std::size_t kMaxUnpairedConnectionsPerAddress = 4;
 // The largest message of a connection that is not approved: pairing requests and pings are
 // far smaller, and only an approved phone sends clips.
-inline constexpr std::uint64_t kMaxUnpairedMessageBytes = 64 * 1024;
+inline constexpr std::uint64_t kMaxUnpairedMessageBytes = std::uint64_t{64} * 1024;
 // Time from the handshake to a pairing request with the run's token; a connection without one
 // is then closed. One that showed the token waits for the user's decision without a limit.
 inline constexpr std::chrono::milliseconds kPairingRequestTimeout{15'000};

@@ -318,9 +318,10 @@ struct X11GlobalShortcuts::Impl {
                 grab.held = false;
             }
         }
-        for (auto& [hotkey, handler] : released) {
-            (void)post_to_main(
-                [hotkey, handler = std::move(handler)] { handler(hotkey, HotkeyState::Released); });
+        for (auto& release : released) {
+            (void)post_to_main([hotkey = release.first, handler = std::move(release.second)] {
+                handler(hotkey, HotkeyState::Released);
+            });
         }
     }
 
