@@ -55,25 +55,11 @@ settings::DesktopSettings updated_record(const DesktopSettingsUpdate& update,
                                          const settings::DesktopSettings& snapshot,
                                          std::string shortcut, bool launch_on_startup,
                                          std::optional<std::string> hash) {
-    settings::DesktopSettings record;
-    record.background_mode_enabled = update.background_mode_enabled;
+    settings::DesktopSettings record = update.form;
     record.shortcut = std::move(shortcut);
-    record.dark_mode_enabled = update.dark_mode_enabled;
-    record.theme_preset = update.theme_preset;
     record.launch_on_startup_enabled = launch_on_startup;
-    record.sensitive_clips_enabled = update.sensitive_clips_enabled;
-    record.auto_lock_sensitive_clips = update.auto_lock_sensitive_clips;
     record.master_password_hash = std::move(hash);
-    record.windows_biometric_enabled = update.windows_biometric_enabled;
-    record.clip_expiry_enabled = update.clip_expiry_enabled;
-    record.clip_expiry_days = update.clip_expiry_days;
-    record.clip_storage_limit = update.clip_storage_limit;
     record.compact_mode_enabled = snapshot.compact_mode_enabled;
-    record.keep_window_open_after_paste = update.keep_window_open_after_paste;
-    record.text_insertion_mode = update.text_insertion_mode;
-    record.app_origin_tracking_enabled = update.app_origin_tracking_enabled;
-    record.language = update.language;
-    record.clip_filter = update.clip_filter;
     return settings::normalize_desktop_settings(std::move(record));
 }
 
@@ -131,7 +117,8 @@ Result<settings::DesktopSettingsView> apply_desktop_settings(platform::Platform&
     // 2. Shortcut.
     TAVRINEL_TRY(std::optional<std::string> previous_shortcut,
                  window::registered_global_shortcut(platform));
-    TAVRINEL_TRY(std::string shortcut, window::register_global_shortcut(platform, update.shortcut));
+    TAVRINEL_TRY(std::string shortcut,
+                 window::register_global_shortcut(platform, update.form.shortcut));
     if (previous_shortcut != shortcut) {
         undo.add([&platform, previous_shortcut] {
             return window::restore_global_shortcut(platform, previous_shortcut);
@@ -151,13 +138,13 @@ Result<settings::DesktopSettingsView> apply_desktop_settings(platform::Platform&
         });
     }
     TAVRINEL_TRY(bool launch_on_startup,
-                 set_packaged_startup(platform, update.launch_on_startup_enabled));
+                 set_packaged_startup(platform, update.form.launch_on_startup_enabled));
 
     // 4. Master password.
     TAVRINEL_TRY(
         std::optional<std::string> hash,
         protect::resolve_master_password_hash(update.master_password, snapshot.master_password_hash,
-                                              update.sensitive_clips_enabled));
+                                              update.form.sensitive_clips_enabled));
 
     // 5. The new record, normalised.
     const settings::DesktopSettings applied =

@@ -12,26 +12,12 @@
 
 namespace tavrinel::shell {
 
-// The form's values in the command's argument order. compactModeEnabled and the hash are not
-// among them: the update keeps the one and the master password rule decides the other.
+// The form's values and the passwords that come with them.
 struct DesktopSettingsUpdate {
-    bool background_mode_enabled = true;
-    std::string shortcut;
-    bool dark_mode_enabled = false;
-    std::string theme_preset;
-    bool launch_on_startup_enabled = true;
-    bool sensitive_clips_enabled = false;
-    bool auto_lock_sensitive_clips = true;
+    // Every member but compactModeEnabled and the hash, which the form does not send: the update
+    // keeps the one and the master password rule decides the other.
+    settings::DesktopSettings form;
     std::optional<std::string> master_password;
-    bool windows_biometric_enabled = false;
-    bool clip_expiry_enabled = false;
-    std::uint32_t clip_expiry_days = 7;
-    std::uint32_t clip_storage_limit = 200;
-    bool keep_window_open_after_paste = false;
-    settings::TextInsertionMode text_insertion_mode = settings::TextInsertionMode::ClipboardPaste;
-    bool app_origin_tracking_enabled = true;
-    std::string language;
-    std::string clip_filter;
     // Needed to replace a stored master password.
     std::optional<std::string> current_master_password;
 };

@@ -1,5 +1,6 @@
 add_library(tavrinel_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/settings/desktop_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings/settings_fields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/settings_json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/settings_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings/live_settings.cpp

@@ -18,6 +18,7 @@
 #include "platform/fake/fake_system_io.h"
 #include "shell/settings/desktop_settings.h"
 #include "shell/settings/live_settings.h"
+#include "shell/settings/settings_fields.h"
 #include "shell/settings/settings_file.h"
 #include "shell/settings/settings_json.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,8 @@
 #include "shell/desktop_runtime_state.h"
 #include "shell/live_settings_access.h"
 #include "shell/settings/desktop_settings.h"
+#include "shell/settings/settings_fields.h"
 #include "shell/settings/settings_file.h"
-#include "shell/settings/settings_json.h"
 #include "shell/window/window_modes.h"
 #include "shell/window/window_theme.h"
 #include "shell/window/window_toggles.h"
@@ -24,32 +24,19 @@ Result<Reply> view_reply(const settings::DesktopSettings& record) {
 
 Result<DesktopSettingsUpdate> SettingsUpdateParam::decode(const CallInput& in) const {
     DesktopSettingsUpdate update;
-    TAVRINEL_TRY(update.background_mode_enabled,
-                 required("backgroundModeEnabled", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.shortcut, required("shortcut", json::string()).decode(in));
-    TAVRINEL_TRY(update.dark_mode_enabled, required("darkModeEnabled", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.theme_preset, required("themePreset", json::string()).decode(in));
-    TAVRINEL_TRY(update.launch_on_startup_enabled,
-                 required("launchOnStartupEnabled", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.sensitive_clips_enabled,
-                 required("sensitiveClipsEnabled", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.auto_lock_sensitive_clips,
-                 required("autoLockSensitiveClips", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.master_password, optional("masterPassword", json::string()).decode(in));
-    TAVRINEL_TRY(update.windows_biometric_enabled,
-                 required("windowsBiometricEnabled", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.clip_expiry_enabled,
-                 required("clipExpiryEnabled", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.clip_expiry_days, required("clipExpiryDays", json::u32()).decode(in));
-    TAVRINEL_TRY(update.clip_storage_limit, required("clipStorageLimit", json::u32()).decode(in));
-    TAVRINEL_TRY(update.keep_window_open_after_paste,
-                 required("keepWindowOpenAfterPaste", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.text_insertion_mode,
-                 required("textInsertionMode", settings::text_insertion_mode_decoder()).decode(in));
-    TAVRINEL_TRY(update.app_origin_tracking_enabled,
-                 required("appOriginTrackingEnabled", json::boolean()).decode(in));
-    TAVRINEL_TRY(update.language, required("language", json::string()).decode(in));
-    TAVRINEL_TRY(update.clip_filter, required("clipFilter", json::string()).decode(in));
+    TAVRINEL_CHECK(
+        settings::for_each_settings_field_until_failure([&](const auto& field) -> Status {
+            if (field.key == settings::kCompactModeKey)
+                return ok_status();
+            if (field.key == settings::kMasterPasswordHashKey) {
+                TAVRINEL_TRY(update.master_password,
+                             optional("masterPassword", json::string()).decode(in));
+                return ok_status();
+            }
+            TAVRINEL_TRY(update.form.*field.member,
+                         required(field.key, settings::decoder_of(field)).decode(in));
+            return ok_status();
+        }));
     TAVRINEL_TRY(update.current_master_password,
                  optional("currentMasterPassword", json::string()).decode(in));
     return update;

@@ -14,12 +14,10 @@ inline constexpr const char* kStoreRatingLink = "ms-windows-store://review/?Prod
 inline constexpr const char* kNoEmojiPanelMessage =
     "This desktop has no emoji panel that Tavrinel can open.";
 
-// The arguments of "update_desktop_settings", read one key at a time in this order:
-// backgroundModeEnabled, shortcut, darkModeEnabled, themePreset, launchOnStartupEnabled,
-// sensitiveClipsEnabled, autoLockSensitiveClips, masterPassword (optional),
-// windowsBiometricEnabled, clipExpiryEnabled, clipExpiryDays (u32), clipStorageLimit (u32),
-// keepWindowOpenAfterPaste, textInsertionMode, appOriginTrackingEnabled, language, clipFilter,
-// currentMasterPassword (optional). The first that fails rejects the call.
+// The arguments of "update_desktop_settings", read one key at a time in the order of the
+// settings fields: every field but compactModeEnabled is required, and in the hash's place
+// comes masterPassword (optional); currentMasterPassword (optional) comes last. The first that
+// fails rejects the call.
 struct SettingsUpdateParam {
     using value_type = DesktopSettingsUpdate;
     Result<value_type> decode(const CallInput& in) const;

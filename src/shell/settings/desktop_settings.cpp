@@ -7,6 +7,7 @@
 
 #include "common/json/writer.h"
 #include "common/utf8.h"
+#include "shell/settings/settings_fields.h"
 #include "shell/settings/shortcut.h"
 
 namespace tavrinel::settings {
@@ -58,50 +59,23 @@ DesktopSettings normalize_desktop_settings(DesktopSettings settings) {
     return settings;
 }
 
-DesktopSettingsView desktop_settings_view(const DesktopSettings& s) {
-    DesktopSettingsView view;
-    view.background_mode_enabled = s.background_mode_enabled;
-    view.shortcut = s.shortcut;
-    view.dark_mode_enabled = s.dark_mode_enabled;
-    view.theme_preset = s.theme_preset;
-    view.launch_on_startup_enabled = s.launch_on_startup_enabled;
-    view.sensitive_clips_enabled = s.sensitive_clips_enabled;
-    view.auto_lock_sensitive_clips = s.auto_lock_sensitive_clips;
-    view.has_master_password = s.master_password_hash.has_value();
-    view.windows_biometric_enabled = s.windows_biometric_enabled;
-    view.clip_expiry_enabled = s.clip_expiry_enabled;
-    view.clip_expiry_days = s.clip_expiry_days;
-    view.clip_storage_limit = s.clip_storage_limit;
-    view.compact_mode_enabled = s.compact_mode_enabled;
-    view.keep_window_open_after_paste = s.keep_window_open_after_paste;
-    view.text_insertion_mode = s.text_insertion_mode;
-    view.app_origin_tracking_enabled = s.app_origin_tracking_enabled;
-    view.language = s.language;
-    view.clip_filter = s.clip_filter;
+DesktopSettingsView desktop_settings_view(const DesktopSettings& settings) {
+    DesktopSettingsView view{settings, settings.master_password_hash.has_value()};
+    view.settings.master_password_hash.reset();
     return view;
 }
 
-std::string write_desktop_settings_reply(const DesktopSettingsView& v) {
+std::string write_desktop_settings_reply(const DesktopSettingsView& view) {
     json::JsonWriter out;
     out.begin_object();
-    out.key("backgroundModeEnabled").boolean(v.background_mode_enabled);
-    out.key("shortcut").string(v.shortcut);
-    out.key("darkModeEnabled").boolean(v.dark_mode_enabled);
-    out.key("themePreset").string(v.theme_preset);
-    out.key("launchOnStartupEnabled").boolean(v.launch_on_startup_enabled);
-    out.key("sensitiveClipsEnabled").boolean(v.sensitive_clips_enabled);
-    out.key("autoLockSensitiveClips").boolean(v.auto_lock_sensitive_clips);
-    out.key("hasMasterPassword").boolean(v.has_master_password);
-    out.key("windowsBiometricEnabled").boolean(v.windows_biometric_enabled);
-    out.key("clipExpiryEnabled").boolean(v.clip_expiry_enabled);
-    out.key("clipExpiryDays").unsigned_integer(v.clip_expiry_days);
-    out.key("clipStorageLimit").unsigned_integer(v.clip_storage_limit);
-    out.key("compactModeEnabled").boolean(v.compact_mode_enabled);
-    out.key("keepWindowOpenAfterPaste").boolean(v.keep_window_open_after_paste);
-    out.key("textInsertionMode").string(text_insertion_mode_name(v.text_insertion_mode));
-    out.key("appOriginTrackingEnabled").boolean(v.app_origin_tracking_enabled);
-    out.key("language").string(v.language);
-    out.key("clipFilter").string(v.clip_filter);
+    for_each_settings_field([&](const auto& field) {
+        if (field.key == kMasterPasswordHashKey) {
+            out.key("hasMasterPassword").boolean(view.has_master_password);
+            return;
+        }
+        out.key(field.key);
+        write_setting_value(out, view.settings.*field.member);
+    });
     out.end_object();
     return out.take();
 }

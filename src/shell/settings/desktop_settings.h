@@ -1,5 +1,5 @@
-// DesktopSettings: the 18 user preferences with their defaults, the normalisation every stored
-// value passes through, and the view the page receives (the hash replaced by a flag).
+// DesktopSettings: the 18 user preferences with their defaults (keys and order: settings_fields.h),
+// the normalisation every stored value passes through, and the view the page receives.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ std::string_view text_insertion_mode_name(TextInsertionMode mode);
 
 inline constexpr const char* kDefaultShortcut = "Alt+Shift+V";
 
+// Each member has its key in kSettingsFields (settings_fields.h).
 struct DesktopSettings {
     bool background_mode_enabled = true;
     std::string shortcut = kDefaultShortcut;
@@ -49,24 +50,9 @@ DesktopSettings normalize_desktop_settings(DesktopSettings settings);
 
 // What the page receives: every member but the hash, which becomes hasMasterPassword.
 struct DesktopSettingsView {
-    bool background_mode_enabled = true;
-    std::string shortcut;
-    bool dark_mode_enabled = false;
-    std::string theme_preset;
-    bool launch_on_startup_enabled = true;
-    bool sensitive_clips_enabled = false;
-    bool auto_lock_sensitive_clips = true;
+    // The record with its hash left out (always none).
+    DesktopSettings settings;
     bool has_master_password = false;
-    bool windows_biometric_enabled = false;
-    bool clip_expiry_enabled = false;
-    std::uint32_t clip_expiry_days = 7;
-    std::uint32_t clip_storage_limit = 200;
-    bool compact_mode_enabled = false;
-    bool keep_window_open_after_paste = false;
-    TextInsertionMode text_insertion_mode = TextInsertionMode::ClipboardPaste;
-    bool app_origin_tracking_enabled = true;
-    std::string language;
-    std::string clip_filter;
 
     bool operator==(const DesktopSettingsView&) const = default;
 };

@@ -5,15 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/json/decode.h"
 #include "common/result.h"
 #include "shell/settings/desktop_settings.h"
 
 namespace tavrinel::settings {
-
-// "clipboardPaste" or "directTyping", as a string or a one-member object with a null value.
-// Also decodes the command argument "textInsertionMode" from a tree.
-const json::UnitEnumDecoder<TextInsertionMode, 2>& text_insertion_mode_decoder();
 
 // The parsed record (not normalised), or the reader's error text with line and column.
 Result<DesktopSettings> parse_desktop_settings(std::string_view text);
