@@ -51,7 +51,7 @@ export function HistoryView() {
   }, [endSelection]);
   const deletion = useDeleteConfirm(
     { tableArea, deleteButton, bulkDeleteButton },
-    { selected, selection, actions, bulk, endSelectionMode },
+    { selection, actions, bulk, endSelectionMode },
   );
 
   // The paste options close when the selection changes, as the delete popover does.

@@ -2,8 +2,8 @@
 // anchored at the table row when one clip is concerned, closed by a new selection or a hidden
 // window; its confirmation deletes.
 import { useState, type RefObject } from 'react';
-import { useWindowState } from '../frame/pageContexts';
-import { useStoreChange, type ValueStore } from '../frame/valueStore';
+import { useClipList, useWindowState } from '../frame/pageContexts';
+import { useStoreChange } from '../frame/valueStore';
 import type { DeleteConfirmTarget } from './DeletePopover';
 import { deletePopoverPosition } from './placement';
 import type { BulkActions } from './useBulkActions';
@@ -21,7 +21,6 @@ interface DeleteAnchors {
 }
 
 interface DeleteParts {
-  selected: ValueStore<number | null>;
   selection: SelectionMode;
   actions: HistoryActions;
   bulk: BulkActions;
@@ -41,9 +40,10 @@ export function useDeleteConfirm(anchors: DeleteAnchors, parts: DeleteParts) {
   const { tableArea, deleteButton, bulkDeleteButton } = anchors;
   const { selection, actions, bulk, endSelectionMode } = parts;
   const { shown: windowShown } = useWindowState();
+  const { selected } = useClipList();
   const [target, setTarget] = useState<DeleteConfirmTarget | null>(null);
 
-  useStoreChange(parts.selected, () => setTarget(null));
+  useStoreChange(selected, () => setTarget(null));
   useResetOnChange(windowShown, (shown) => {
     if (!shown) setTarget(null);
   });
