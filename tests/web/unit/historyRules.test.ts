@@ -4,7 +4,7 @@ import { deletePopoverPosition, transformMenuPosition } from '../../../src/app/w
 import { formatSavedTime } from '../../../src/app/web/src/history/savedTime';
 import { transformText } from '../../../src/app/web/src/history/textTransforms';
 import { pasteReplyToShow } from '../../../src/app/web/src/history/useHistoryActions';
-import { typeBadge } from '../../../src/app/web/src/history/ClipTable';
+import { typeBadge } from '../../../src/app/web/src/history/rowCells';
 
 describe('formatSavedTime', () => {
   it('shows a UTC time in local time without year and seconds', () => {

@@ -1,9 +1,11 @@
 // The popup's one-column clip list: origin icon, type badge, thumbnail or preview, favourite
 // mark and the row's inline actions. Rows have one fixed height and only those near the visible
 // part are drawn, so long lists stay fast.
-import { memo, useEffectEvent, useLayoutEffect, useRef, useState, type MouseEvent, type RefObject } from 'react';
+import { memo, useEffectEvent, useLayoutEffect, useRef } from 'react';
 import { useClipList, useSelectedId, useTexts } from '../frame/pageContexts';
-import { typeBadge } from '../history/ClipTable';
+import { LoadMoreButton } from '../history/LoadMoreButton';
+import { OriginIcon, TypeBadge, ownClick, rowClassName, rowContextMenu, sameRowProps } from '../history/rowCells';
+import { useScrollViewport } from '../history/useScrollViewport';
 import type { ClipListItem } from '../model/records';
 import { useClipThumbnail } from './useClipThumbnail';
 
@@ -37,47 +39,25 @@ const ROW_FIELDS: Array<keyof ClipListItem> = [
   'copiedFromAppIcon',
 ];
 
-function sameRow(before: RowProps, after: RowProps): boolean {
-  return (
-    before.selected === after.selected &&
-    before.actionsOpen === after.actionsOpen &&
-    before.showOrigin === after.showOrigin &&
-    before.handlers === after.handlers &&
-    ROW_FIELDS.every((field) => before.clip[field] === after.clip[field])
-  );
-}
-
 const CompactRow = memo(function CompactRow({ clip, selected, actionsOpen, showOrigin, handlers }: RowProps) {
   const thumbnail = useClipThumbnail(clip);
-  const badge = typeBadge(clip.contentType);
-  const classes = ['compact-row'];
-  if (selected) classes.push('selected');
-  if (clip.isLocked) classes.push('locked');
-  const onContextMenu = (event: MouseEvent) => {
-    event.preventDefault();
-    handlers.onContextMenu(clip, event.clientX, event.clientY);
-  };
   const textRow = !clip.isLocked && clip.contentType !== 'image';
   const actionsLabel = actionsOpen ? 'Hide clip actions' : 'Show clip actions';
   return (
     <div
-      className={classes.join(' ')}
+      className={rowClassName('compact-row', [
+        ['selected', selected],
+        ['locked', clip.isLocked],
+      ])}
       data-clip-row={clip.id}
       role="option"
       aria-selected={selected}
       title={clip.isLocked ? 'Locked clip - click to unlock' : clip.textPreview}
       onClick={() => handlers.onClick(clip)}
-      onContextMenu={onContextMenu}
+      onContextMenu={rowContextMenu(clip, handlers.onContextMenu)}
     >
-      {showOrigin && clip.copiedFromAppIcon && (
-        <img
-          className="origin-icon"
-          src={clip.copiedFromAppIcon}
-          alt=""
-          title={`Copied from: ${clip.copiedFromApp ?? ''}`}
-        />
-      )}
-      <span className={`type-badge type-${badge.toLowerCase()}`}>{badge}</span>
+      {showOrigin && <OriginIcon clip={clip} />}
+      <TypeBadge contentType={clip.contentType} />
       <span className="compact-row-content">
         {thumbnail ? <img className="compact-thumbnail" src={thumbnail} alt="Preview" /> : clip.textPreview}
       </span>
@@ -93,10 +73,7 @@ const CompactRow = memo(function CompactRow({ clip, selected, actionsOpen, showO
               type="button"
               className="chip-button"
               title="Paste as plain text"
-              onClick={(event) => {
-                event.stopPropagation();
-                handlers.onPastePlain(clip);
-              }}
+              onClick={ownClick(() => handlers.onPastePlain(clip))}
             >
               Text
             </button>
@@ -106,10 +83,7 @@ const CompactRow = memo(function CompactRow({ clip, selected, actionsOpen, showO
             className="chip-button danger"
             title="Delete clip"
             aria-label="Delete clip"
-            onClick={(event) => {
-              event.stopPropagation();
-              handlers.onDelete(clip);
-            }}
+            onClick={ownClick(() => handlers.onDelete(clip))}
           >
             <svg viewBox="0 0 16 16" width="13" height="13" aria-hidden="true">
               <path
@@ -128,59 +102,13 @@ const CompactRow = memo(function CompactRow({ clip, selected, actionsOpen, showO
         title={actionsLabel}
         aria-label={actionsLabel}
         aria-expanded={actionsOpen}
-        onClick={(event) => {
-          event.stopPropagation();
-          handlers.onToggleActions(clip);
-        }}
+        onClick={ownClick(() => handlers.onToggleActions(clip))}
       >
         ...
       </button>
     </div>
   );
-}, sameRow);
-
-interface Viewport {
-  top: number;
-  height: number;
-}
-
-interface FollowedViewport {
-  /** The figures drawn from, updated at most once per frame. */
-  viewport: Viewport;
-  /** The scroller's figures as last measured; null while a scroll or a resize waits to be measured. */
-  measuredRef: RefObject<Viewport | null>;
-}
-
-/** Follows the scroller's scroll position and height, at most once per frame. */
-function useViewport(scroller: RefObject<HTMLDivElement | null>): FollowedViewport {
-  const [viewport, setViewport] = useState<Viewport>({ top: 0, height: 0 });
-  const measuredRef = useRef<Viewport | null>(null);
-  useLayoutEffect(() => {
-    const element = scroller.current;
-    if (!element) return undefined;
-    let frame = 0;
-    const measure = () => {
-      frame = 0;
-      const now = { top: element.scrollTop, height: element.clientHeight };
-      measuredRef.current = now;
-      setViewport((current) => (current.top === now.top && current.height === now.height ? current : now));
-    };
-    const schedule = () => {
-      measuredRef.current = null;
-      if (frame === 0) frame = window.requestAnimationFrame(measure);
-    };
-    measure();
-    element.addEventListener('scroll', schedule, { passive: true });
-    const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
-    resize?.observe(element);
-    return () => {
-      window.cancelAnimationFrame(frame);
-      element.removeEventListener('scroll', schedule);
-      resize?.disconnect();
-    };
-  }, [scroller]);
-  return { viewport, measuredRef };
-}
+}, sameRowProps<RowProps>(ROW_FIELDS));
 
 interface CompactClipListProps {
   rowActionsId: number | null;
@@ -195,10 +123,10 @@ export const CompactClipList = memo(function CompactClipList({
   handlers,
 }: CompactClipListProps) {
   const { texts } = useTexts();
-  const { shownClips, initialLoading, moreToLoad, loadingMore, loadMore } = useClipList();
+  const { shownClips, initialLoading } = useClipList();
   const selectedId = useSelectedId();
   const scroller = useRef<HTMLDivElement>(null);
-  const { viewport, measuredRef } = useViewport(scroller);
+  const { viewport, latestRef, pendingRef } = useScrollViewport(scroller);
   const selectedIndex = shownClips.findIndex((clip) => clip.id === selectedId);
 
   // A new selection scrolls its row into view by the least movement; a refresh does not scroll.
@@ -208,7 +136,7 @@ export const CompactClipList = memo(function CompactClipList({
   const showSelectedRow = useEffectEvent(() => {
     const element = scroller.current;
     if (selectedIndex < 0 || !element) return;
-    const known = measuredRef.current;
+    const known = pendingRef.current ? null : latestRef.current;
     const trusted = known !== null && known.top + known.height <= shownClips.length * COMPACT_ROW_HEIGHT;
     const { top: scrollTop, height } = trusted ? known : { top: element.scrollTop, height: element.clientHeight };
     const top = selectedIndex * COMPACT_ROW_HEIGHT;
@@ -216,7 +144,7 @@ export const CompactClipList = memo(function CompactClipList({
       top < scrollTop ? top : top + COMPACT_ROW_HEIGHT > scrollTop + height ? top + COMPACT_ROW_HEIGHT - height : null;
     if (wanted === null) return;
     element.scrollTop = wanted;
-    measuredRef.current = null;
+    pendingRef.current = true;
   });
   useLayoutEffect(() => showSelectedRow(), [selectedId]);
 
@@ -239,16 +167,7 @@ export const CompactClipList = memo(function CompactClipList({
       ))}
       <div style={{ height: (shownClips.length - last) * COMPACT_ROW_HEIGHT }} aria-hidden="true" />
       {!initialLoading && shownClips.length === 0 && <p className="empty-text">{texts.emptyHistory}</p>}
-      {(moreToLoad || loadingMore) && <LoadMore busy={loadingMore} onLoad={loadMore} />}
+      <LoadMoreButton />
     </div>
   );
 });
-
-function LoadMore({ busy, onLoad }: { busy: boolean; onLoad: () => void }) {
-  const { texts } = useTexts();
-  return (
-    <button type="button" className="load-more" disabled={busy} onClick={onLoad}>
-      {busy ? texts.loadingMore : texts.loadMore(200)}
-    </button>
-  );
-}

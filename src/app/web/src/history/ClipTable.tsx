@@ -1,22 +1,13 @@
 // The clip table: one row per shown clip with its star and eye marks, type badge, preview,
 // saved time and origin icon. Rows have one fixed height and only those near the visible part
 // of the scroller are drawn, so long lists stay fast.
-import {
-  memo,
-  useEffectEvent,
-  useLayoutEffect,
-  useRef,
-  useState,
-  type MouseEvent,
-  type PointerEvent,
-  type ReactNode,
-  type RefObject,
-} from 'react';
+import { memo, useEffectEvent, useLayoutEffect, type PointerEvent, type ReactNode, type RefObject } from 'react';
 import { useStoreChange, useStorePart, type ValueStore } from '../frame/valueStore';
 import type { ClipListItem } from '../model/records';
-import { HeldButton } from './HeldButton';
 import { EyeIcon, EyeOffIcon } from './icons';
+import { MarkButton, OriginIcon, TypeBadge, rowClassName, rowContextMenu, sameRowProps } from './rowCells';
 import { formatSavedTime } from './savedTime';
+import { useScrollViewport, type Viewport } from './useScrollViewport';
 import type { ChosenStore } from './useSelectionMode';
 
 export interface RowHandlers {
@@ -52,12 +43,6 @@ interface ClipTableProps {
   handlers: RowHandlers;
 }
 
-export function typeBadge(contentType: string): string {
-  if (contentType === 'image') return 'IMG';
-  if (contentType === 'url') return 'URL';
-  return 'TXT';
-}
-
 // A row follows its own selected and chosen marks: a click draws again only the rows whose
 // marks it changes.
 interface RowProps {
@@ -71,8 +56,6 @@ interface RowProps {
   handlers: RowHandlers;
 }
 
-const stop = (event: { stopPropagation: () => void }) => event.stopPropagation();
-
 const CLIP_FIELDS: Array<keyof ClipListItem> = [
   'id',
   'contentType',
@@ -84,105 +67,84 @@ const CLIP_FIELDS: Array<keyof ClipListItem> = [
   'copiedFromAppIcon',
 ];
 
-// Every refresh brings new row objects; a row draws again only when one of its fields changed.
-function sameRow(before: RowProps, after: RowProps): boolean {
-  return (
-    before.selectedStore === after.selectedStore &&
-    before.selectionMode === after.selectionMode &&
-    before.chosenStore === after.chosenStore &&
-    before.showOrigin === after.showOrigin &&
-    before.favoriteBusy === after.favoriteBusy &&
-    before.lockBusy === after.lockBusy &&
-    before.handlers === after.handlers &&
-    CLIP_FIELDS.every((field) => before.clip[field] === after.clip[field])
-  );
+// The mark cell: the star and the eye, or the check button in selection mode.
+interface RowMarksProps {
+  clip: ClipListItem;
+  chosen: boolean;
+  selectionMode: boolean;
+  favoriteBusy: boolean;
+  lockBusy: boolean;
+  handlers: RowHandlers;
 }
 
-function CheckButton({ clip, chosen, handlers }: { clip: ClipListItem; chosen: boolean; handlers: RowHandlers }) {
-  const label = chosen ? 'Unselect clip' : 'Select clip';
+function RowMarks({ clip, chosen, selectionMode, favoriteBusy, lockBusy, handlers }: RowMarksProps) {
+  if (selectionMode) {
+    const label = chosen ? 'Unselect clip' : 'Select clip';
+    return (
+      <MarkButton mark="check" on={chosen} title={label} label={label} onPress={() => handlers.onCheck(clip)}>
+        {/* Always there and shown by the class: a toggle changes no layout. */}✓
+      </MarkButton>
+    );
+  }
   return (
-    <button
-      type="button"
-      className={chosen ? 'mark-button check on' : 'mark-button check'}
-      title={label}
-      aria-label={label}
-      onPointerDown={stop}
-      onDoubleClick={stop}
-      onClick={(event) => {
-        event.stopPropagation();
-        handlers.onCheck(clip);
-      }}
-    >
-      {/* Always there and shown by the class: a toggle changes no layout. */}✓
-    </button>
+    <span className="mark-buttons">
+      <MarkButton
+        mark="star"
+        on={clip.isFavorite}
+        title={clip.isFavorite ? 'Unstar clip' : 'Star clip'}
+        label={clip.isFavorite ? 'Remove favorite' : 'Add favorite'}
+        held={favoriteBusy}
+        onPress={() => handlers.onStar(clip)}
+      >
+        {clip.isFavorite ? '★' : '☆'}
+      </MarkButton>
+      <MarkButton
+        mark="eye"
+        on={clip.isLocked}
+        title={clip.isLocked ? 'Unlock sensitive clip' : 'Lock sensitive clip'}
+        label={clip.isLocked ? 'Unlock clip' : 'Lock clip'}
+        held={lockBusy}
+        onPress={() => handlers.onEye(clip)}
+      >
+        {clip.isLocked ? <EyeOffIcon /> : <EyeIcon />}
+      </MarkButton>
+    </span>
   );
 }
 
 const ClipRow = memo(function ClipRow(props: RowProps) {
-  const { clip, selectionMode, showOrigin, favoriteBusy, lockBusy, handlers } = props;
+  const { clip, showOrigin, handlers } = props;
   const selected = useStorePart(props.selectedStore, (id) => id === clip.id);
   const chosen = useStorePart(props.chosenStore, (ids) => ids.has(clip.id));
-  const classes = ['clip-row'];
-  if (selected) classes.push('selected');
-  if (chosen) classes.push('chosen');
-  if (clip.isLocked) classes.push('locked');
-  const onContextMenu = (event: MouseEvent) => {
-    event.preventDefault();
-    handlers.onContextMenu(clip, event.clientX, event.clientY);
-  };
   return (
     <tr
-      className={classes.join(' ')}
+      className={rowClassName('clip-row', [
+        ['selected', selected],
+        ['chosen', chosen],
+        ['locked', clip.isLocked],
+      ])}
       data-clip-row={clip.id}
       aria-selected={selected}
       onClick={() => handlers.onSelect(clip)}
       onDoubleClick={() => handlers.onDoubleClick(clip)}
-      onContextMenu={onContextMenu}
+      onContextMenu={rowContextMenu(clip, handlers.onContextMenu)}
       onPointerDown={(event) => handlers.onPressStart(clip, event)}
       onPointerUp={handlers.onPressEnd}
       onPointerLeave={handlers.onPressEnd}
       onPointerCancel={handlers.onPressEnd}
     >
       <td className="mark-cell">
-        {selectionMode ? (
-          <CheckButton clip={clip} chosen={chosen} handlers={handlers} />
-        ) : (
-          <span className="mark-buttons">
-            <HeldButton
-              className={clip.isFavorite ? 'mark-button star on' : 'mark-button star'}
-              title={clip.isFavorite ? 'Unstar clip' : 'Star clip'}
-              aria-label={clip.isFavorite ? 'Remove favorite' : 'Add favorite'}
-              held={favoriteBusy}
-              onPointerDown={stop}
-              onDoubleClick={stop}
-              onClick={(event) => {
-                event.stopPropagation();
-                handlers.onStar(clip);
-              }}
-            >
-              {clip.isFavorite ? '★' : '☆'}
-            </HeldButton>
-            <HeldButton
-              className={clip.isLocked ? 'mark-button eye on' : 'mark-button eye'}
-              title={clip.isLocked ? 'Unlock sensitive clip' : 'Lock sensitive clip'}
-              aria-label={clip.isLocked ? 'Unlock clip' : 'Lock clip'}
-              held={lockBusy}
-              onPointerDown={stop}
-              onDoubleClick={stop}
-              onClick={(event) => {
-                event.stopPropagation();
-                handlers.onEye(clip);
-              }}
-            >
-              {clip.isLocked ? <EyeOffIcon /> : <EyeIcon />}
-            </HeldButton>
-          </span>
-        )}
+        <RowMarks
+          clip={clip}
+          chosen={chosen}
+          selectionMode={props.selectionMode}
+          favoriteBusy={props.favoriteBusy}
+          lockBusy={props.lockBusy}
+          handlers={handlers}
+        />
       </td>
       <td className="type-cell">
-        <span className={`type-badge type-${typeBadge(clip.contentType).toLowerCase()}`}>
-          {typeBadge(clip.contentType)}
-        </span>
+        <TypeBadge contentType={clip.contentType} />
       </td>
       <td className="preview-cell" title={clip.isLocked ? 'Sensitive clip is locked' : clip.textPreview}>
         {clip.textPreview}
@@ -190,67 +152,12 @@ const ClipRow = memo(function ClipRow(props: RowProps) {
       <td className="saved-cell">{formatSavedTime(clip.createdAt)}</td>
       {showOrigin && (
         <td className="origin-cell">
-          {clip.copiedFromAppIcon && (
-            <img
-              className="origin-icon"
-              src={clip.copiedFromAppIcon}
-              alt=""
-              title={`Copied from: ${clip.copiedFromApp ?? ''}`}
-            />
-          )}
+          <OriginIcon clip={clip} />
         </td>
       )}
     </tr>
   );
-}, sameRow);
-
-interface Viewport {
-  top: number;
-  height: number;
-  /** Height of the sticky header. */
-  header: number;
-}
-
-/**
- * Follows the scroller's scroll position, height and header height, at most once per frame.
- * `latestRef` holds the same values between renders and is moved at once by scrolls made here.
- */
-function useViewport(scroller: RefObject<HTMLDivElement | null>) {
-  const [viewport, setViewport] = useState<Viewport>({ top: 0, height: 0, header: 0 });
-  const latestRef = useRef<Viewport>(viewport);
-  useLayoutEffect(() => {
-    const element = scroller.current;
-    if (!element) return undefined;
-    let frame = 0;
-    const measure = () => {
-      frame = 0;
-      const seen = {
-        top: element.scrollTop,
-        height: element.clientHeight,
-        header: element.querySelector('thead')?.getBoundingClientRect().height ?? 0,
-      };
-      latestRef.current = seen;
-      setViewport((current) =>
-        current.top === seen.top && current.height === seen.height && current.header === seen.header ? current : seen,
-      );
-    };
-    const schedule = () => {
-      if (frame === 0) frame = window.requestAnimationFrame(measure);
-    };
-    measure();
-    element.addEventListener('scroll', schedule, { passive: true });
-    const resize = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
-    resize?.observe(element);
-    const head = element.querySelector('thead');
-    if (head) resize?.observe(head);
-    return () => {
-      window.cancelAnimationFrame(frame);
-      element.removeEventListener('scroll', schedule);
-      resize?.disconnect();
-    };
-  }, [scroller]);
-  return { viewport, setViewport, latestRef };
-}
+}, sameRowProps<RowProps>(CLIP_FIELDS));
 
 function scrollTo(scroller: HTMLDivElement, top: number): void {
   scroller.scrollTop = top;
@@ -268,7 +175,7 @@ function scrollTopShowing(view: Viewport, index: number): number | null {
 
 export function ClipTable(props: ClipTableProps) {
   const { clips, scroller, selected } = props;
-  const { viewport, setViewport, latestRef } = useViewport(scroller);
+  const { viewport, setViewport, latestRef } = useScrollViewport(scroller);
 
   // Only a new selection scrolls; a refresh of the list leaves the scroll position alone. It
   // scrolls in the call that selects, before the page changes, from the view measured last,

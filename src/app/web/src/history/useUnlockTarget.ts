@@ -23,3 +23,5 @@ export function useUnlockTarget() {
       : (clips.find((clip) => clip.id === unlockClipId) ?? (detail?.id === unlockClipId ? detail : null));
   return { unlockClip, openUnlock, closeUnlock };
 }
+
+export type UnlockTarget = ReturnType<typeof useUnlockTarget>;
