@@ -72,7 +72,7 @@ describe('a reply of the wrong shape', () => {
     pairingUri: 'tavrinel://pair',
     pendingApprovals: [{ deviceId: 'a', deviceName: 'Phone' }],
   };
-  const { totalClips: _left, ...statusWithoutTotal } = fixture('backend_status.json') as Record<string, unknown>;
+  const statusWithoutTotal = { ...(fixture('backend_status.json') as Record<string, unknown>), totalClips: undefined };
   it.each([
     {
       command: 'list_clips',

@@ -105,10 +105,10 @@ function described(value: unknown): string {
   if (value === undefined) return 'no value';
   if (value === null) return 'null';
   if (Array.isArray(value)) return 'a list';
-  if (typeof value === 'object') return 'an object';
   if (typeof value === 'string')
     return value.length > QUOTED_TEXT_LIMIT ? `a text of ${value.length} characters` : JSON.stringify(value);
-  return String(value);
+  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
+  return 'an object';
 }
 
 /** The text of a fault, naming where it lies under `root`. */
