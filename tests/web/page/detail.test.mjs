@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { rgbPngDataUrl } from '../../../src/app/web/bench/png.mjs';
-import { backendReplies, callsOf, clip, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
+import { backendReplies, callsOf, clip, drawnLuminance, settle, startBrowser, waitUntil } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -13,6 +13,15 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
+
+/** Mean luminance bounds of a part drawn in dark and in light mode, and the least spread of a part with text. */
+const DARK_MAX_MEAN = 0.2;
+const LIGHT_MIN_MEAN = 0.6;
+const TEXT_MIN_SPREAD = 0.4;
+/** The relative luminance of pure red, the colour of PNG. */
+const RED_LUMINANCE = 0.2126;
+/** How far a drawn colour may stray from its own luminance (rounding of the drawn pixels). */
+const COLOUR_TOLERANCE = 0.01;
 
 /** A 2x2 red PNG. */
 const PNG =
@@ -515,9 +524,11 @@ describe('hostile rich text', () => {
   });
 });
 
-describe('screenshots', () => {
+// What a look at each state would check: drawn in the theme's brightness with its text standing
+// out, the image in its own colour, the dialog above the page.
+describe('how the detail states are drawn', () => {
   for (const mode of ['light', 'dark']) {
-    test(`the detail panel, image viewer and unlock dialog in ${mode} mode`, async () => {
+    test(`the detail panel, image viewer, locked state and unlock dialog in ${mode} mode`, async () => {
       const settings = { darkModeEnabled: mode === 'dark' };
       const storage = { 'tavrinel.themeMode': mode, 'tavrinel.previewMetaVisible': 'true' };
       const clips = [
@@ -535,7 +546,17 @@ describe('screenshots', () => {
         2: { imageDataUrl: PNG, imageWidth: 2, imageHeight: 2, fullText: null },
       };
       const page = await openDetail({ clips, details, settings, storage });
-      await saveScreenshot(page, `detail-rich-${mode}.png`);
+      const drawnInMode = async (selector, { text = true } = {}) => {
+        const { mean, spread } = await drawnLuminance(page, selector);
+        if (mode === 'dark') assert.ok(mean < DARK_MAX_MEAN, `${selector} is drawn dark (mean luminance ${mean})`);
+        else assert.ok(mean > LIGHT_MIN_MEAN, `${selector} is drawn light (mean luminance ${mean})`);
+        if (text) assert.ok(spread > TEXT_MIN_SPREAD, `what ${selector} shows stands out (spread ${spread})`);
+      };
+      await drawnInMode('.detail-panel');
+      assert.deepEqual(
+        await page.$$eval('.rich-preview :is(h3, li, th, td)', (cells) => cells.map((cell) => cell.textContent)),
+        ['Meeting notes', 'Budget approved', 'See the plan', 'Item', 'Owner', 'Design', 'Ana'],
+      );
       await page.click('[data-clip-row="2"]');
       await showDetailOf(page, 2);
       await page.evaluate(() => {
@@ -544,14 +565,27 @@ describe('screenshots', () => {
       await page.click('.image-preview-button');
       await page.click('[aria-label="Extract text from image"]');
       await page.waitForSelector('.ocr-text');
-      await saveScreenshot(page, `detail-image-viewer-${mode}.png`);
+      await drawnInMode('.image-modal-panel', { text: false });
+      const image = await drawnLuminance(page, '.image-modal-panel img');
+      assert.ok(
+        Math.abs(image.mean - RED_LUMINANCE) < COLOUR_TOLERANCE,
+        `the image is drawn in its own red (${image.mean})`,
+      );
+      assert.equal(await page.inputValue('.ocr-text'), 'Recognised text');
       await page.keyboard.press('Escape');
       await page.click('[data-clip-row="3"]');
       await showDetailOf(page, 3);
-      await saveScreenshot(page, `detail-locked-${mode}.png`);
+      await drawnInMode('.locked-state');
       await page.click('.locked-state button');
       await page.waitForSelector('.unlock-dialog');
-      await saveScreenshot(page, `detail-unlock-dialog-${mode}.png`);
+      await drawnInMode('.unlock-dialog');
+      assert.ok(
+        await page.$eval('.unlock-dialog', (dialog) => {
+          const rect = dialog.getBoundingClientRect();
+          return dialog.contains(document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2));
+        }),
+        'the unlock dialog is drawn above the page',
+      );
       await page.close();
     });
   }

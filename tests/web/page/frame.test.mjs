@@ -116,6 +116,23 @@ describe('status and banners', () => {
     await page.close();
   });
 
+  test('a reply of the wrong shape fails its call into the error banner', async () => {
+    const page = await browser.openPage({ replies: backendReplies({ clips: [clip(1)] }) });
+    await waitUntil(page, () => document.querySelectorAll('[data-clip-row]').length === 1, null, 'rows');
+    await page.evaluate(() => {
+      window.__fake.replies.list_clips = [{ ...window.__fake.replies.list_clips[0] }, { id: 2, textPreview: 7 }];
+      window.__fake.emit('builtin:window-focused', null);
+    });
+    await waitUntil(page, () => document.querySelector('.error-banner') !== null, null, 'error banner');
+    assert.equal(
+      await page.textContent('.error-banner'),
+      "The backend's reply to list_clips has the wrong shape: reply[1].contentType should be one of " +
+        '"text", "url", "image", not no value.',
+    );
+    assert.equal(await page.locator('[data-clip-row]').count(), 1, 'the last list stays on screen');
+    await page.close();
+  });
+
   test('a later successful refresh clears the error banner', async () => {
     const replies = backendReplies({ clips: [clip(1)] });
     const page = await browser.openPage({ replies });

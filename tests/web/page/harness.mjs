@@ -318,8 +318,51 @@ export async function settle(page) {
   }
 }
 
+/** Holds the primary button on a row's preview cell for `ms` of the page's clock, then releases it. */
+export async function pressRow(page, id, ms) {
+  const box = await page.$eval(`[data-clip-row="${id}"] .preview-cell`, (cell) => {
+    const rect = cell.getBoundingClientRect();
+    return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+  });
+  await page.mouse.move(box.x, box.y);
+  await page.mouse.down();
+  await settle(page);
+  await page.clock.runFor(ms);
+  await settle(page);
+  await page.mouse.up();
+  await settle(page);
+}
+
 export async function callsOf(page, command) {
   return page.evaluate((name) => window.__fake.callsOf(name), command);
+}
+
+/**
+ * The element as drawn on screen, in relative luminance from 0 to 1: its mean, and the spread
+ * between its darkest and its lightest hundredth (how strongly what is drawn on it stands out).
+ */
+export async function drawnLuminance(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  if (!box) throw new Error(`${selector} is not drawn`);
+  const png = await page.screenshot({ clip: box });
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (char) => char.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    const linear = (channel) => {
+      const value = channel / 255;
+      return value <= 0.04045 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+    };
+    const values = [];
+    for (let at = 0; at < data.length; at += 4) {
+      values.push(0.2126 * linear(data[at]) + 0.7152 * linear(data[at + 1]) + 0.0722 * linear(data[at + 2]));
+    }
+    values.sort((a, b) => a - b);
+    const share = (part) => values[Math.floor(part * (values.length - 1))];
+    return { mean: values.reduce((sum, value) => sum + value, 0) / values.length, spread: share(0.99) - share(0.01) };
+  }, png.toString('base64'));
 }
 
 export async function saveScreenshot(page, name) {

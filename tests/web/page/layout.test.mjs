@@ -4,7 +4,7 @@
 // keeps one row and the search box shows its whole placeholder.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendReplies, clip, settle, startBrowser, waitUntil } from './harness.mjs';
+import { backendReplies, clip, pressRow, settle, startBrowser, waitUntil } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -165,21 +165,6 @@ function bulkBarRows() {
   return lowestTop < highestBottom ? [] : [`bulk action bar wraps (${items.length} items)`];
 }
 
-/** Holds the primary button on a row for `ms` of the page's clock, then releases it. */
-async function press(page, id, ms) {
-  const box = await page.$eval(`[data-clip-row="${id}"] .preview-cell`, (cell) => {
-    const rect = cell.getBoundingClientRect();
-    return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-  });
-  await page.mouse.move(box.x, box.y);
-  await page.mouse.down();
-  await settle(page);
-  await page.clock.runFor(ms);
-  await settle(page);
-  await page.mouse.up();
-  await settle(page);
-}
-
 async function selectRow(page, id) {
   await page.click(`[data-clip-row="${id}"] .preview-cell`);
   await settle(page);
@@ -234,7 +219,7 @@ describe('at the minimum size every control is inside its box and reachable', ()
       await check('unlock dialog', '.unlock-dialog');
       await page.keyboard.press('Escape');
 
-      await press(page, 4, 520);
+      await pressRow(page, 4, 520);
       await page.click('[data-clip-row="3"] .preview-cell');
       await check('selection mode', '.app-shell', { fn: bulkBarRows });
       await page.click('.bulk-action-bar [aria-label="Delete selected clips"]');

@@ -3,7 +3,16 @@
 // page in Chromium with a fake backend.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { backendReplies, callsOf, clip, saveScreenshot, settle, startBrowser, waitUntil } from './harness.mjs';
+import {
+  backendReplies,
+  callsOf,
+  clip,
+  pressRow,
+  saveScreenshot,
+  settle,
+  startBrowser,
+  waitUntil,
+} from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -34,21 +43,6 @@ async function openList({ clips = ROWS, settings = {}, storage = {} } = {}) {
   return page;
 }
 
-/** Holds the primary button on a row for `ms` of the page's clock, then releases it. */
-async function press(page, id, ms) {
-  const box = await page.$eval(`[data-clip-row="${id}"] .preview-cell`, (cell) => {
-    const rect = cell.getBoundingClientRect();
-    return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-  });
-  await page.mouse.move(box.x, box.y);
-  await page.mouse.down();
-  await settle(page);
-  await page.clock.runFor(ms);
-  await settle(page);
-  await page.mouse.up();
-  await settle(page);
-}
-
 const inMode = (page) => page.$('.bulk-action-bar').then((bar) => bar !== null);
 const count = (page) => page.textContent('.bulk-count');
 const chosenIds = (page) =>
@@ -62,7 +56,7 @@ const errorBanner = (page, expected) =>
   waitUntil(page, (want) => document.querySelector('.error-banner')?.textContent === want, expected, expected);
 
 async function startWith(page, ...ids) {
-  await press(page, ids[0], 520);
+  await pressRow(page, ids[0], 520);
   for (const id of ids.slice(1)) await page.click(`[data-clip-row="${id}"] .preview-cell`);
   await settle(page);
 }
@@ -70,10 +64,10 @@ async function startWith(page, ...ids) {
 describe('long press and clicks', () => {
   test('519 ms selects the row only; 520 ms starts the mode and the release keeps the row chosen', async () => {
     const page = await openList();
-    await press(page, 3, 519);
+    await pressRow(page, 3, 519);
     assert.equal(await inMode(page), false);
     assert.equal(await page.getAttribute('[data-clip-row="3"]', 'aria-selected'), 'true');
-    await press(page, 2, 520);
+    await pressRow(page, 2, 520);
     assert.equal(await inMode(page), true);
     assert.deepEqual(await chosenIds(page), [2]);
     assert.equal(await count(page), '1 selected');

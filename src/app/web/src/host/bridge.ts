@@ -1,5 +1,6 @@
 // The one place that touches the bridge the host injects into the page; every other module
-// calls the backend through the functions of host/.
+// calls the backend through the functions of host/. Every reply is checked against its shape here.
+import { faultText, read, type Shape } from './shape';
 
 export interface TavrinelBridge {
   windowLabel: string;
@@ -22,8 +23,16 @@ function bridge(): TavrinelBridge {
   return found;
 }
 
-export async function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  return (await bridge().invoke(command, args)) as T;
+/**
+ * Calls `command` and resolves with its reply once the reply has the shape `reply`; a reply of
+ * another shape rejects with a text that names the command and the reply's first wrong part.
+ */
+export async function invoke<T>(command: string, reply: Shape<T>, args: Record<string, unknown> = {}): Promise<T> {
+  const checked = read(reply, await bridge().invoke(command, args));
+  if ('fault' in checked) {
+    throw new Error(`The backend's reply to ${command} has the wrong shape: ${faultText('reply', checked.fault)}.`);
+  }
+  return checked.value;
 }
 
 /** Subscribes to a backend or window event; the returned function ends the subscription. */

@@ -1,16 +1,18 @@
 // Typed calls of the program's own commands, with the camelCase argument keys each one reads.
-// Every call resolves with the reply or rejects with the backend's error text.
+// Every call resolves with the reply, checked against its shape, or rejects with the backend's
+// error text (or the bridge's, for a reply of the wrong shape).
 import { invoke } from './bridge';
-import type {
-  BackendStatus,
-  BiometricAvailabilityReply,
-  ClipDetail,
-  ClipListItem,
-  DesktopSettingsView,
-  HistoryRefreshReply,
-  SyncServerInfo,
-  TextInsertionMode,
-} from '../model/records';
+import * as shape from './shape';
+import {
+  BACKEND_STATUS,
+  BIOMETRIC_AVAILABILITY_REPLY,
+  CLIP_DETAIL,
+  CLIP_LIST_ITEM,
+  DESKTOP_SETTINGS_VIEW,
+  HISTORY_REFRESH_REPLY,
+  SYNC_SERVER_INFO,
+} from '../model/recordShapes';
+import type { TextInsertionMode } from '../model/records';
 
 export interface ListClipsQuery {
   search: string | null;
@@ -54,10 +56,22 @@ export interface ArchiveImportReply {
   message: string;
 }
 
-export const getBackendStatus = () => invoke<BackendStatus>('get_backend_status');
+const ARCHIVE_EXPORT_REPLY: shape.Shape<ArchiveExportReply> = shape.record({
+  exportedCount: shape.number,
+  destinationPath: shape.text,
+  message: shape.text,
+});
+
+const ARCHIVE_IMPORT_REPLY: shape.Shape<ArchiveImportReply> = shape.record({
+  importedCount: shape.number,
+  totalClips: shape.number,
+  message: shape.text,
+});
+
+export const getBackendStatus = () => invoke('get_backend_status', BACKEND_STATUS);
 
 export const listClips = (query: ListClipsQuery) =>
-  invoke<ClipListItem[]>('list_clips', {
+  invoke('list_clips', shape.listOf(CLIP_LIST_ITEM), {
     search: query.search,
     limit: query.limit,
     startDate: query.startDate,
@@ -66,70 +80,71 @@ export const listClips = (query: ListClipsQuery) =>
 
 /** The detail as the panel needs it; `wholeText` asks for the text and HTML uncut. */
 export const getClipDetail = (id: number, wholeText = false) =>
-  invoke<ClipDetail>('get_clip_detail', wholeText ? { id, wholeText: true } : { id });
+  invoke('get_clip_detail', CLIP_DETAIL, wholeText ? { id, wholeText: true } : { id });
 
-export const activateClip = (id: number) => invoke<string>('activate_clip', { id });
+export const activateClip = (id: number) => invoke('activate_clip', shape.text, { id });
 
 export const pasteClip = (id: number, keepWindowOpen: boolean, plainTextOnly: boolean) =>
-  invoke<string>('paste_clip', { id, keepWindowOpen, plainTextOnly });
+  invoke('paste_clip', shape.text, { id, keepWindowOpen, plainTextOnly });
 
-export const pasteText = (text: string) => invoke<string>('paste_text', { text });
+export const pasteText = (text: string) => invoke('paste_text', shape.text, { text });
 
-export const getClipImageDataUrl = (id: number) => invoke<string>('get_clip_image_data_url', { id });
+export const getClipImageDataUrl = (id: number) => invoke('get_clip_image_data_url', shape.text, { id });
 
-export const copyTextValue = (text: string) => invoke<string>('copy_text_value', { text });
+export const copyTextValue = (text: string) => invoke('copy_text_value', shape.text, { text });
 
-export const setFavorite = (id: number, isFavorite: boolean) => invoke<null>('set_favorite', { id, isFavorite });
+export const setFavorite = (id: number, isFavorite: boolean) =>
+  invoke('set_favorite', shape.nothing, { id, isFavorite });
 
 export const setClipLock = (id: number, isLocked: boolean, password: string | null) =>
-  invoke<string>('set_clip_lock', { id, isLocked, password });
+  invoke('set_clip_lock', shape.text, { id, isLocked, password });
 
-export const deleteClip = (id: number) => invoke<string>('delete_clip', { id });
+export const deleteClip = (id: number) => invoke('delete_clip', shape.text, { id });
 
-export const refreshWindowsHistory = () => invoke<HistoryRefreshReply>('refresh_windows_history');
+export const refreshWindowsHistory = () => invoke('refresh_windows_history', HISTORY_REFRESH_REPLY);
 
 export const previewDesktopTheme = (darkModeEnabled: boolean) =>
-  invoke<null>('preview_desktop_theme', { darkModeEnabled });
+  invoke('preview_desktop_theme', shape.nothing, { darkModeEnabled });
 
-export const getDesktopSettings = () => invoke<DesktopSettingsView>('get_desktop_settings');
+export const getDesktopSettings = () => invoke('get_desktop_settings', DESKTOP_SETTINGS_VIEW);
 
 export const updateDesktopSettings = (update: SettingsUpdate) =>
-  invoke<DesktopSettingsView>('update_desktop_settings', { ...update });
+  invoke('update_desktop_settings', DESKTOP_SETTINGS_VIEW, { ...update });
 
-export const setCompactMode = (enabled: boolean) => invoke<DesktopSettingsView>('set_compact_mode', { enabled });
+export const setCompactMode = (enabled: boolean) => invoke('set_compact_mode', DESKTOP_SETTINGS_VIEW, { enabled });
 
-export const getSyncServerInfo = () => invoke<SyncServerInfo>('get_sync_server_info');
+export const getSyncServerInfo = () => invoke('get_sync_server_info', SYNC_SERVER_INFO);
 
-export const startMobileSyncServer = () => invoke<SyncServerInfo>('start_mobile_sync_server');
+export const startMobileSyncServer = () => invoke('start_mobile_sync_server', SYNC_SERVER_INFO);
 
-export const stopMobileSyncServer = () => invoke<SyncServerInfo>('stop_mobile_sync_server');
+export const stopMobileSyncServer = () => invoke('stop_mobile_sync_server', SYNC_SERVER_INFO);
 
 export const approveMobileSyncRequest = (deviceId: string) =>
-  invoke<SyncServerInfo>('approve_mobile_sync_request', { deviceId });
+  invoke('approve_mobile_sync_request', SYNC_SERVER_INFO, { deviceId });
 
 export const rejectMobileSyncRequest = (deviceId: string) =>
-  invoke<SyncServerInfo>('reject_mobile_sync_request', { deviceId });
+  invoke('reject_mobile_sync_request', SYNC_SERVER_INFO, { deviceId });
 
 export const exportHistoryArchive = (destinationPath: string) =>
-  invoke<ArchiveExportReply>('export_history_archive', { destinationPath });
+  invoke('export_history_archive', ARCHIVE_EXPORT_REPLY, { destinationPath });
 
 export const importHistoryArchive = (sourcePath: string) =>
-  invoke<ArchiveImportReply>('import_history_archive', { sourcePath });
+  invoke('import_history_archive', ARCHIVE_IMPORT_REPLY, { sourcePath });
 
-export const clearClipHistory = () => invoke<string>('clear_clip_history');
+export const clearClipHistory = () => invoke('clear_clip_history', shape.text);
 
-export const openStoreRating = () => invoke<unknown>('open_store_rating');
+export const openStoreRating = () => invoke('open_store_rating', shape.nothing);
 
-export const checkBiometricAvailability = () => invoke<BiometricAvailabilityReply>('check_biometric_availability');
+export const checkBiometricAvailability = () => invoke('check_biometric_availability', BIOMETRIC_AVAILABILITY_REPLY);
 
 export const exportClip = (id: number, destinationPath: string) =>
-  invoke<string>('export_clip', { id, destinationPath });
+  invoke('export_clip', shape.text, { id, destinationPath });
 
-export const extractTextFromImage = (id: number) => invoke<string>('extract_text_from_image', { id });
+export const extractTextFromImage = (id: number) => invoke('extract_text_from_image', shape.text, { id });
 
-export const unlockClipBiometric = (id: number) => invoke<string>('unlock_clip_biometric', { id });
+export const unlockClipBiometric = (id: number) => invoke('unlock_clip_biometric', shape.text, { id });
 
-export const unlockClipsBiometric = (ids: number[]) => invoke<string>('unlock_clips_biometric', { ids });
+export const unlockClipsBiometric = (ids: number[]) => invoke('unlock_clips_biometric', shape.text, { ids });
 
 export const pasteMultipleClips = (ids: number[], keepWindowOpen: boolean) =>
-  invoke<string>('paste_multiple_clips', { ids, keepWindowOpen });
+  invoke('paste_multiple_clips', shape.text, { ids, keepWindowOpen });

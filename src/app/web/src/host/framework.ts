@@ -1,12 +1,13 @@
 // The framework's built-in operations that the page uses, and the names of the events it
 // subscribes to.
 import { invoke } from './bridge';
+import * as shape from './shape';
 
-export const appVersion = () => invoke<string>('builtin:app.version');
+export const appVersion = () => invoke('builtin:app.version', shape.text);
 
-export const windowIsVisible = () => invoke<boolean>('builtin:window.is_visible');
+export const windowIsVisible = () => invoke('builtin:window.is_visible', shape.boolean);
 
-export const hideWindow = () => invoke<null>('builtin:window.hide');
+export const hideWindow = () => invoke('builtin:window.hide', shape.nothing);
 
 export interface FileFilter {
   name: string;
@@ -15,7 +16,9 @@ export interface FileFilter {
 
 /** The save dialog; resolves with the chosen path, or null when it was cancelled. */
 export const saveFileDialog = (options: { title: string; defaultPath: string; filters: FileFilter[] }) =>
-  invoke<string | null>('builtin:dialog.save', { ...options });
+  invoke('builtin:dialog.save', shape.nullable(shape.text), { ...options });
+
+const OPENED_PATHS = shape.either(shape.text, shape.listOf(shape.text), shape.nothing);
 
 /** The open dialog; resolves with the chosen path (or paths), or null when it was cancelled. */
 export const openFileDialog = (options: {
@@ -23,16 +26,16 @@ export const openFileDialog = (options: {
   multiple: boolean;
   directory: boolean;
   filters: FileFilter[];
-}) => invoke<string | string[] | null>('builtin:dialog.open', { ...options });
+}) => invoke('builtin:dialog.open', OPENED_PATHS, { ...options });
 
 export const askDialog = (
   message: string,
   options: { title: string; kind: 'info' | 'warning' | 'error'; okLabel: string; cancelLabel: string },
-) => invoke<boolean>('builtin:dialog.ask', { message, ...options });
+) => invoke('builtin:dialog.ask', shape.boolean, { message, ...options });
 
-export const openUrl = (url: string) => invoke<null>('builtin:opener.open_url', { url });
+export const openUrl = (url: string) => invoke('builtin:opener.open_url', shape.nothing, { url });
 
-export const revealItemInDir = (path: string) => invoke<null>('builtin:opener.reveal_item_in_dir', { path });
+export const revealItemInDir = (path: string) => invoke('builtin:opener.reveal_item_in_dir', shape.nothing, { path });
 
 export const BackendEvent = {
   clipAdded: 'clip-added',
