@@ -2,6 +2,7 @@
 // when it is destroyed, sent or not, so a receiver never waits for a sender that is gone.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,15 @@ class OneShotChannel {
         std::optional<T> receive() {
             std::unique_lock<std::mutex> held(shared_->mutex);
             shared_->changed.wait(held, [&] { return shared_->closed || shared_->value; });
+            return std::exchange(shared_->value, std::nullopt);
+        }
+
+        // As receive, but gives none as well when `deadline` passes first.
+        template <class Clock, class Duration>
+        std::optional<T> receive_until(const std::chrono::time_point<Clock, Duration>& deadline) {
+            std::unique_lock<std::mutex> held(shared_->mutex);
+            shared_->changed.wait_until(held, deadline,
+                                        [&] { return shared_->closed || shared_->value; });
             return std::exchange(shared_->value, std::nullopt);
         }
 

@@ -9,6 +9,7 @@
 #include "history/buffered_file_writer.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
+#include "store/clip_row.h"
 
 namespace tavrinel::history {
 namespace {
@@ -17,31 +18,6 @@ constexpr std::string_view kExportQuery =
     "SELECT id, source_id, content_type, text_preview, raw_data, rich_text_html, is_favorite, "
     "is_locked, created_at, content_hash, copied_from_app, copied_from_app_icon FROM clips "
     "ORDER BY is_favorite DESC, created_at DESC, id DESC";
-
-Result<bool> read_flag(const store::sqlite::Statement& row, std::string_view name) {
-    TAVRINEL_TRY(const std::int64_t value, row.read_int64(name));
-    return value != 0;
-}
-
-// A row as StoredClip, except that a preview which is not UTF-8 is taken as it is stored (the
-// archive writer replaces its bad sequences) instead of failing the export: the preview is only
-// shown, and the import builds its own from the clip's data.
-Result<store::StoredClip> read_export_row(const store::sqlite::Statement& row) {
-    store::StoredClip clip;
-    TAVRINEL_TRY(clip.id, row.read_int64("id"));
-    TAVRINEL_TRY(clip.source_id, row.read_optional_text("source_id"));
-    TAVRINEL_TRY(clip.content_type, row.read_text("content_type"));
-    TAVRINEL_TRY(clip.text_preview, row.read_text_bytes("text_preview"));
-    TAVRINEL_TRY(clip.raw_data, row.read_blob("raw_data"));
-    TAVRINEL_TRY(clip.rich_text_html, row.read_optional_text("rich_text_html"));
-    TAVRINEL_TRY(clip.is_favorite, read_flag(row, "is_favorite"));
-    TAVRINEL_TRY(clip.is_locked, read_flag(row, "is_locked"));
-    TAVRINEL_TRY(clip.created_at, row.read_text("created_at"));
-    TAVRINEL_TRY(clip.content_hash, row.read_text("content_hash"));
-    clip.copied_from_app = row.read_text_or_none("copied_from_app");
-    clip.copied_from_app_icon = row.read_text_or_none("copied_from_app_icon");
-    return clip;
-}
 
 std::string writing_message(std::uint64_t done, std::uint64_t total) {
     return "Exporting " + std::to_string(done) + " of " + std::to_string(total) + " clips...";
@@ -59,7 +35,10 @@ Result<std::uint64_t> write_clips(const ArchiveExportJob& job, BufferedFileWrite
         TAVRINEL_TRY(const bool row, rows.step());
         if (!row)
             break;
-        TAVRINEL_TRY(const store::StoredClip clip, read_export_row(rows));
+        // A preview that is not UTF-8 is taken as stored (the archive writer replaces its bad
+        // sequences) instead of failing the export: the import builds its own from the data.
+        TAVRINEL_TRY(const store::StoredClip clip,
+                     store::read_stored_clip(rows, store::PreviewText::kAsStored));
         element.clear();
         append_archived_clip(element, clip, written == 0);
         TAVRINEL_CHECK(writer.write(element));

@@ -2,24 +2,19 @@
 // "clip-added" and the result of a save.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "store/clip_summary.h"
+
 namespace tavrinel::store {
 
-struct ClipListItem {
-    std::int64_t id = 0;
-    std::string content_type;
-    // The locked placeholder when the clip is locked.
-    std::string text_preview;
-    bool is_favorite = false;
-    bool is_locked = false;
-    std::string created_at;
+struct ClipListItem : ClipSummary {
     std::optional<std::string> copied_from_app;
     std::optional<std::string> copied_from_app_icon;
+    bool operator==(const ClipListItem&) const = default;
 };
 
 // {"id","contentType","textPreview","isFavorite","isLocked","createdAt","copiedFromApp",

@@ -8,6 +8,7 @@
 #include "common/image_codec.h"
 #include "common/utf8.h"
 #include "store/clip_database.h"
+#include "store/clip_row.h"
 #include "store/clip_search.h"
 #include "store/html_fragment.h"
 
@@ -33,11 +34,6 @@ nlohmann::ordered_json optional_json(const std::optional<std::string>& value) {
 template <class T>
 nlohmann::ordered_json optional_json(const std::optional<T>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-
-Result<bool> read_flag(const sqlite::Statement& row, std::string_view name) {
-    TAVRINEL_TRY(const std::int64_t value, row.read_int64(name));
-    return value != 0;
 }
 
 // The columns of load_clip_by_id in the same places, with the two values that can be large
@@ -312,23 +308,6 @@ Result<std::vector<ClipListItem>> list_clips(const std::filesystem::path& db_pat
         items.push_back(std::move(item));
     }
     return items;
-}
-
-Result<StoredClip> read_stored_clip(const sqlite::Statement& row) {
-    StoredClip clip;
-    TAVRINEL_TRY(clip.id, row.read_int64("id"));
-    TAVRINEL_TRY(clip.source_id, row.read_optional_text("source_id"));
-    TAVRINEL_TRY(clip.content_type, row.read_text("content_type"));
-    TAVRINEL_TRY(clip.text_preview, row.read_text("text_preview"));
-    TAVRINEL_TRY(clip.raw_data, row.read_blob("raw_data"));
-    TAVRINEL_TRY(clip.rich_text_html, row.read_optional_text("rich_text_html"));
-    TAVRINEL_TRY(clip.is_favorite, read_flag(row, "is_favorite"));
-    TAVRINEL_TRY(clip.is_locked, read_flag(row, "is_locked"));
-    TAVRINEL_TRY(clip.created_at, row.read_text("created_at"));
-    TAVRINEL_TRY(clip.content_hash, row.read_text("content_hash"));
-    clip.copied_from_app = row.read_text_or_none("copied_from_app");
-    clip.copied_from_app_icon = row.read_text_or_none("copied_from_app_icon");
-    return clip;
 }
 
 Result<StoredClip> load_clip_by_id(const std::filesystem::path& db_path, std::int64_t id) {

@@ -95,9 +95,6 @@ Result<std::int64_t> count_clips(sqlite::Connection& connection);
 // lock: callers that must not reveal a locked clip check is_locked themselves.
 Result<StoredClip> load_clip_by_id(const std::filesystem::path& db_path, std::int64_t id);
 
-// Reads a StoredClip from the current row of a statement that selects the twelve columns.
-Result<StoredClip> read_stored_clip(const sqlite::Statement& row);
-
 // Reads a ClipListItem from the current row of the list query (columns by name).
 Result<ClipListItem> map_clip_list_row(const sqlite::Statement& row);
 

@@ -195,6 +195,15 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+int Statement::column_count() const {
+    return sqlite3_column_count(stmt_);
+}
+
+std::string_view Statement::column_name(int index) const {
+    const char* name = sqlite3_column_name(stmt_, index);
+    return name != nullptr ? std::string_view(name) : std::string_view();
+}
+
 Result<int> Statement::column_index(std::string_view name) const {
     const int count = sqlite3_column_count(stmt_);
     for (int i = 0; i < count; ++i) {

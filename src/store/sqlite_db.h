@@ -82,6 +82,9 @@ class Statement {
     [[nodiscard]] Status run();
     void reset();
 
+    // The number of result columns, and the name of column `index` (0-based, below the count).
+    int column_count() const;
+    std::string_view column_name(int index) const;
     // Index of the result column called `name`, or an error naming it.
     Result<int> column_index(std::string_view name) const;
     // INTEGER only.

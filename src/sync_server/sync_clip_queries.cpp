@@ -11,6 +11,7 @@
 #include "common/utf8.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
+#include "store/clip_row.h"
 #include "store/preview_search.h"
 #include "sync_server/sync_images.h"
 
@@ -23,10 +24,6 @@ std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-Result<std::vector<std::uint8_t>> read_raw_data(const store::sqlite::Statement& row) {
-    return row.read_blob("raw_data");
-}
-
 // A list or a detail reads each page about once, so the default page cache of 2 MiB would only
 // be allocated and freed again by every request; a small one keeps the B-tree's inner pages.
 Result<store::sqlite::Connection> open_reader(const std::filesystem::path& db_path) {
@@ -36,22 +33,14 @@ Result<store::sqlite::Connection> open_reader(const std::filesystem::path& db_pa
 }
 
 Result<SyncClipSummary> map_sync_clip_row(const store::sqlite::Statement& row) {
-    SyncClipSummary clip;
-    TAVRINEL_TRY(clip.id, row.read_int64("id"));
-    TAVRINEL_TRY(clip.content_type, row.read_text("content_type"));
-    TAVRINEL_TRY(clip.text_preview, row.read_text("text_preview"));
-    TAVRINEL_TRY(std::int64_t favorite, row.read_int64("is_favorite"));
-    TAVRINEL_TRY(std::int64_t locked, row.read_int64("is_locked"));
-    TAVRINEL_TRY(clip.created_at, row.read_text("created_at"));
-    TAVRINEL_TRY(std::vector<std::uint8_t> raw, read_raw_data(row));
-    clip.is_favorite = favorite != 0;
-    clip.is_locked = locked != 0;
+    TAVRINEL_TRY(store::StoredClip stored, store::read_stored_clip(row));
+    SyncClipSummary clip{store::take_summary(stored), std::nullopt, std::nullopt};
     if (clip.is_locked) {
         clip.text_preview = std::string(store::locked_clip_placeholder(clip.content_type));
     } else if (clip.content_type == store::kContentTypeImage) {
-        clip.thumbnail_data_url = thumbnail_data_url(raw);
-    } else if (raw.size() <= kListFullTextBytes) {
-        clip.full_text = utf8_lossy(as_text(raw));
+        clip.thumbnail_data_url = thumbnail_data_url(stored.raw_data);
+    } else if (stored.raw_data.size() <= kListFullTextBytes) {
+        clip.full_text = utf8_lossy(as_text(stored.raw_data));
     }
     return clip;
 }
@@ -132,38 +121,17 @@ Result<ClipsResponse> query_clips(const std::filesystem::path& db_path,
     return response;
 }
 
-struct SyncDetailRow {
-    std::int64_t id = 0;
-    std::string content_type;
-    std::string text_preview;
-    std::vector<std::uint8_t> raw_data;
-    std::optional<std::string> rich_text_html;
-    bool is_favorite = false;
-    bool is_locked = false;
-    std::string created_at;
-};
-
-Result<std::optional<SyncDetailRow>> read_sync_clip_detail_row(store::sqlite::Connection& db,
-                                                               std::int64_t id) {
+Result<std::optional<store::StoredClip>> read_sync_clip_detail_row(store::sqlite::Connection& db,
+                                                                   std::int64_t id) {
     TAVRINEL_TRY(store::sqlite::Statement query,
                  db.prepare("SELECT id, content_type, text_preview, raw_data, rich_text_html, "
                             "is_favorite, is_locked, created_at FROM clips WHERE id = ?1"));
     TAVRINEL_CHECK(query.bind_int64(1, id));
     TAVRINEL_TRY(bool has_row, query.step());
     if (!has_row)
-        return std::optional<SyncDetailRow>();
-    SyncDetailRow row;
-    TAVRINEL_TRY(row.id, query.read_int64("id"));
-    TAVRINEL_TRY(row.content_type, query.read_text("content_type"));
-    TAVRINEL_TRY(row.text_preview, query.read_text("text_preview"));
-    TAVRINEL_TRY(row.raw_data, read_raw_data(query));
-    TAVRINEL_TRY(row.rich_text_html, query.read_optional_text("rich_text_html"));
-    TAVRINEL_TRY(std::int64_t favorite, query.read_int64("is_favorite"));
-    TAVRINEL_TRY(std::int64_t locked, query.read_int64("is_locked"));
-    TAVRINEL_TRY(row.created_at, query.read_text("created_at"));
-    row.is_favorite = favorite != 0;
-    row.is_locked = locked != 0;
-    return std::optional<SyncDetailRow>(std::move(row));
+        return std::optional<store::StoredClip>();
+    TAVRINEL_TRY(store::StoredClip row, store::read_stored_clip(query));
+    return std::optional<store::StoredClip>(std::move(row));
 }
 
 }  // namespace
@@ -182,12 +150,12 @@ Result<DetailResponse> load_sync_clip_detail(const std::filesystem::path& db_pat
     Result<store::sqlite::Connection> db = open_reader(db_path);
     if (!db)
         return failed(db.error());
-    Result<std::optional<SyncDetailRow>> found = read_sync_clip_detail_row(*db, id);
+    Result<std::optional<store::StoredClip>> found = read_sync_clip_detail_row(*db, id);
     if (!found)
         return failed(found.error());
     if (!*found)
         return fail("Clip not found.");
-    const SyncDetailRow& row = **found;
+    const store::StoredClip& row = **found;
     SyncClipDetail clip;
     clip.id = row.id;
     clip.content_type = row.content_type;

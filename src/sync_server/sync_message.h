@@ -9,17 +9,13 @@
 #include <variant>
 #include <vector>
 
+#include "store/clip_summary.h"
+
 namespace tavrinel::sync_server {
 
 enum class PairingState { pending, approved, rejected };
 
-struct SyncClipSummary {
-    std::int64_t id = 0;
-    std::string content_type;
-    std::string text_preview;
-    bool is_favorite = false;
-    bool is_locked = false;
-    std::string created_at;
+struct SyncClipSummary : store::ClipSummary {
     std::optional<std::string> thumbnail_data_url;
     std::optional<std::string> full_text;
     bool operator==(const SyncClipSummary&) const = default;

@@ -5,3 +5,4 @@ tavrinel_add_test(NAME common_siphash_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sip
 tavrinel_add_test(NAME common_utc_time_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/utc_time_test.cpp LIBS tavrinel_common)
 tavrinel_add_test(NAME common_stderr_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stderr_log_test.cpp LIBS tavrinel_common)
 tavrinel_add_test(NAME common_image_codec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_codec_test.cpp LIBS tavrinel_common)
+tavrinel_add_test(NAME common_one_shot_channel_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/one_shot_channel_test.cpp LIBS tavrinel_common)

@@ -7,3 +7,4 @@ tavrinel_add_test(NAME store_retention_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/re
 tavrinel_add_test(NAME store_sqlite_db_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sqlite_db_test.cpp LIBS tavrinel_store)
 tavrinel_add_test(NAME store_clip_edits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_edits_test.cpp LIBS tavrinel_store)
 tavrinel_add_test(NAME store_clip_search_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_search_test.cpp LIBS tavrinel_store)
+tavrinel_add_test(NAME store_clip_row_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip_row_test.cpp LIBS tavrinel_store)

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/one_shot_channel.h"
 #include "shell/desktop_runtime_state.h"
 #include "shell/window/compact_placement.h"
 
@@ -38,28 +39,14 @@ std::optional<platform::Point> caret_of_previous_window(platform::Platform& plat
     return platform::Point{caret->left, caret->bottom};
 }
 
-// One answer from the finder thread to the waiting main thread.
-struct CaretChannel {
-    std::mutex mutex;
-    std::condition_variable answered;
-    bool sent = false;
-    std::optional<platform::Point> point;
-};
-
 std::optional<platform::Point> caret_from_finder(platform::Platform& platform) {
     std::shared_ptr<CaretFinders> finders = caret_finders(platform);
-    auto channel = std::make_shared<CaretChannel>();
+    auto [sender, receiver] = OneShotChannel<std::optional<platform::Point>>::open();
     platform::Desktop* desktop = &platform.desktop;
     finders->started();
     try {
-        std::thread([desktop, channel, finders] {
-            const std::optional<platform::Point> point = find_caret_position(*desktop);
-            {
-                std::lock_guard<std::mutex> held(channel->mutex);
-                channel->sent = true;
-                channel->point = point;
-            }
-            channel->answered.notify_all();
+        std::thread([desktop, answer = std::move(sender), finders]() mutable {
+            answer.send(find_caret_position(*desktop));
             finders->finished();
         }).detach();
     } catch (const std::system_error&) {
@@ -67,11 +54,7 @@ std::optional<platform::Point> caret_from_finder(platform::Platform& platform) {
         return std::nullopt;
     }
     const auto deadline = std::chrono::steady_clock::now() + finders->wait_limit();
-    std::unique_lock<std::mutex> held(channel->mutex);
-    if (!channel->answered.wait_until(held, deadline, [&] { return channel->sent; })) {
-        return std::nullopt;
-    }
-    return channel->point;
+    return receiver.receive_until(deadline).value_or(std::nullopt);
 }
 
 bool foreground_is_own_window(platform::Platform& platform, platform::Window& window) {
