@@ -32,7 +32,7 @@ inline constexpr std::uint64_t kMaxUnfinishedMessageBytes = 256ull << 20;
 
 struct SyncListenerContext {
     // Listening and non-blocking (open_sync_listener).
-    TcpSocket listener;
+    TcpListener listener;
     std::filesystem::path db_path;
     std::shared_ptr<SyncServerState> state;
     platform::Clipboard* clipboard = nullptr;  // lives as long as the process
@@ -46,7 +46,7 @@ struct SyncListenerContext {
 
 // The listening socket of a run on every IPv4 interface, non-blocking. On failure writes its
 // log line and fails with the same text ("Failed to bind 0.0.0.0:9876: {system text}").
-Result<TcpSocket> open_sync_listener(std::uint16_t port);
+Result<TcpListener> open_sync_listener(platform::Sockets& sockets, std::uint16_t port);
 
 // The listener's body; returns after a stop or a newer run.
 void run_sync_listener(SyncListenerContext context);

@@ -39,7 +39,7 @@ class PasteX11Test : public WindowTest {
                                         fake_.opener, fake_.single_instance, fake_.clipboard,
                                         *desktop_, *keys_, fake_.source_app, fake_.system_history,
                                         fake_.consent, fake_.text_recognizer, fake_.autostart,
-                                        fake_.packaged_startup, fake_.random});
+                                        fake_.packaged_startup, fake_.random, fake_.sockets});
 
         const auto db = data_folder_ / "tavrinel.db";
         ASSERT_TRUE(store::init_clip_database(db).ok());
