@@ -2,7 +2,7 @@
 find_package(nlohmann_json 3 REQUIRED)
 tavrinel_add_test(NAME linux_host_app_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_app_test.cpp
-  LIBS tavrinel_linux_host_app_context tavrinel_test_web_assets
+  LIBS tavrinel_composition tavrinel_test_web_assets
   LABELS x11)
 tavrinel_add_test(NAME linux_host_single_instance_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_single_instance_test.cpp
