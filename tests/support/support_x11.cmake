@@ -12,7 +12,11 @@ add_library(tavrinel_test_support_x11 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/x11_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xclip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_scripted_owner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11_hostile_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_active_window.cpp)
 target_link_libraries(tavrinel_test_support_x11
   PUBLIC tavrinel_test_support
   PRIVATE PkgConfig::TAVRINEL_TEST_X11)
+target_compile_definitions(tavrinel_test_support_x11 PRIVATE
+  TAVRINEL_ENDLESS_INCR_OWNER="$<TARGET_FILE:x11_endless_incr_owner>")
+add_dependencies(tavrinel_test_support_x11 x11_endless_incr_owner)
