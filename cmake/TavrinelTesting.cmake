@@ -1,6 +1,7 @@
 # tavrinel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
 # Registers one GoogleTest program with ctest; every test has the shared test support
-# (tests/support, configured before the tests). Unlabelled tests need no display: the target
+# (tests/support, configured before the tests), which links no X11: tests on a display list
+# tavrinel_test_support_x11 in LIBS. Unlabelled tests need no display: the target
 # tavrinel_headless_tests builds just those (the sanitizer builds use it).
 function(tavrinel_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})

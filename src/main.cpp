@@ -10,7 +10,7 @@
 
 #include "app/app_config.h"
 #include "app/embedded_web_assets.h"
-#include "platform/linux/host_context_from_app.h"
+#include "composition/host_context_from_app.h"
 #include "platform/linux/linux_backend.h"
 #include "shell/capture_hooks.h"
 #include "shell/history_hooks.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         const app::GeneratedContext context =
             app::create_generated_context(app::embedded_web_assets());
         return std::unique_ptr<tavrinel::platform::AppContext>(
-            linux_host::host_context_from_app(context));
+            tavrinel::composition::host_context_from_app(context));
     };
     const int code = tavrinel::shell::run(platform, factory, std::move(hooks));
 

@@ -13,7 +13,7 @@
 
 #include "app/app_config.h"
 #include "app/embedded_web_assets.h"
-#include "platform/linux/host_context_from_app.h"
+#include "composition/host_context_from_app.h"
 #include "platform/linux/linux_backend.h"
 
 namespace {
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     }
     const app::GeneratedContext generated =
         app::create_generated_context(app::embedded_web_assets());
-    std::unique_ptr<linux_host::HostContext> context = linux_host::host_context_from_app(generated);
+    std::unique_ptr<linux_host::HostContext> context =
+        tavrinel::composition::host_context_from_app(generated);
     const bool focused_field =
         std::find(argv + 1, argv + argc, std::string_view("--focused-field")) != argv + argc;
     for (linux_host::HostWindowSpec& window : context->windows)

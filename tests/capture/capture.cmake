@@ -30,8 +30,6 @@ if(TARGET tavrinel_capture AND TARGET tavrinel_platform_fake AND TARGET tavrinel
   tavrinel_add_test(NAME capture_x11_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/capture_x11_test.cpp
     LIBS tavrinel_capture tavrinel_platform_fake tavrinel_linux_clipboard
+      tavrinel_test_support_x11
     LABELS x11)
-  target_compile_definitions(capture_x11_test PRIVATE
-    TAVRINEL_ENDLESS_INCR_OWNER="$<TARGET_FILE:x11_endless_incr_owner>")
-  add_dependencies(capture_x11_test x11_endless_incr_owner)
 endif()

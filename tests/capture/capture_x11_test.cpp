@@ -8,7 +8,6 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <optional>
 
 #include "capture/clip_restore.h"
 #include "capture/clipboard_monitor.h"
@@ -19,6 +18,7 @@
 #include "support/eventually.h"
 #include "support/temp_folder.h"
 #include "support/x11_active_window.h"
+#include "support/x11_hostile_owner.h"
 #include "support/x11_scripted_owner.h"
 #include "support/x11_session.h"
 #include "support/xclip.h"
@@ -32,6 +32,7 @@ namespace {
 using platform::x11::X11Clipboard;
 using platform::x11::X11SourceApp;
 using test::ActiveWindowPeer;
+using test::HostileOwner;
 using test::OwnerBehaviour;
 using test::ScriptedOwner;
 using test::XSession;
@@ -286,18 +287,18 @@ TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
 TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
     struct Case {
         const char* why;
-        const char* chunk_bytes;
-        const char* pause_ms;
+        test::IncrPace pace;
         platform::x11::SelectionReadLimits limits;
     };
     const Case cases[] = {
         {"flood",
-         "65536",
-         "0",
+         {.chunk_bytes = 65536},
          {.answer_timeout = test::kPatience,
           .max_bytes = std::size_t{1} << 20,
           .grace = test::kPatience}},
-        {"trickle", "1024", "20", {.answer_timeout = test::kPatience}},
+        {"trickle",
+         {.chunk_bytes = 1024, .pause = std::chrono::milliseconds(20)},
+         {.answer_timeout = test::kPatience}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -319,9 +320,8 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
 
         // The monitor polls through `limited`, whose own watcher must have seen the new owner.
         const std::uint32_t before = (*limited)->sequence_number();
-        auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, c.chunk_bytes, c.pause_ms});
+        auto owner = test::start_endless_incr_owner(*session_, c.pace);
         ASSERT_TRUE(owner.ok()) << owner.error();
-        ASSERT_EQ(owner->read_line(), "owned");
         ASSERT_NE((*limited)->wait_for_change(before, test::kPatience), before);
         std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
         const bool ended = test::eventually(
@@ -367,25 +367,12 @@ TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
         const std::size_t stored = rows().size();
 
         const std::uint32_t before = (*reader)->sequence_number();
-        std::unique_ptr<ScriptedOwner> hung;
-        std::optional<test::Peer> dribbler;
-        std::function<bool()> asked;
-        if (c.hangs) {
-            hung = std::make_unique<ScriptedOwner>(
-                session_->display(), std::map<std::string, std::string>{{"UTF8_STRING", "never"}},
-                OwnerBehaviour::kNeverAnswer);
-            ASSERT_TRUE(hung->owns());
-            asked = [&] { return hung->requests() > 0; };
-        } else {
-            auto peer = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, "1024", "20"});
-            ASSERT_TRUE(peer.ok()) << peer.error();
-            dribbler = std::move(peer).value();
-            ASSERT_EQ(dribbler->read_line(), "owned");
-            asked = [&] { return dribbler->read_line() == "asked"; };
-        }
+        auto owner = HostileOwner::start(
+            *session_, c.hangs ? HostileOwner::Kind::kHangs : HostileOwner::Kind::kDribbles);
+        ASSERT_TRUE(owner.ok()) << owner.error();
         ASSERT_NE((*reader)->wait_for_change(before, test::kPatience), before);
         std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
-        ASSERT_TRUE(test::eventually(asked));
+        ASSERT_TRUE(test::eventually([&] { return (*owner)->asked(); }));
 
         const std::string copied = std::string("copied over the ") + c.why;
         ASSERT_EQ(test::xclip_copy(*session_, copied, "").exit_code, 0);

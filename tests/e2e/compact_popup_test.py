@@ -2,7 +2,6 @@
 # as the application the user came from: with compact mode on, the shortcut shows the popup
 # beside the pointer over that field (there is no caret service in the session), Enter pastes the
 # newest clip into the field, and an emoji found by typing its keyword is pasted after it.
-import os
 import subprocess
 import sys
 import unittest
@@ -12,8 +11,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from desktop_session import DesktopSession, wait_until
-from program_driver import BridgeCalls, start_program_for_test
+from desktop_session import wait_until
+from program_driver import ProgramBesideTextField
 
 PROGRAM = sys.argv.pop(1)
 TEXT_FIELD = sys.argv.pop(1)
@@ -53,50 +52,9 @@ def expected_popup_position(px, py):
     return round(x), round(y)
 
 
-class TextField:
-    """The GTK peer: its window id and the field's contents after each change."""
-
-    def __init__(self, session):
-        self.process = session.spawn([TEXT_FIELD, "paste-target"], stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
-        os.set_blocking(self.process.stdout.fileno(), False)
-        self._pending = b""
-        self.texts = []
-        ready = wait_until(lambda: self._next_line_starting("ready "), "the text field window")
-        self.window = int(ready.split()[1])
-
-    def _read_lines(self):
-        chunk = self.process.stdout.read()
-        if chunk:
-            self._pending += chunk
-        *lines, self._pending = self._pending.split(b"\n")
-        return [line.decode() for line in lines]
-
-    def _next_line_starting(self, prefix):
-        for line in self._read_lines():
-            if line.startswith("text "):
-                self.texts.append(line[len("text "):])
-            if line.startswith(prefix):
-                return line
-        return None
-
-    def wait_for_text(self, text):
-        def holds():
-            self._next_line_starting("\0")
-            return text in self.texts
-        wait_until(holds, "the text field to hold " + repr(text))
-
-
-class CompactPopupTest(BridgeCalls, unittest.TestCase):
+class CompactPopupTest(ProgramBesideTextField, unittest.TestCase):
     def setUp(self):
-        self.session = DesktopSession(window_manager=True)
-        self.addCleanup(self.session.close)
-        self.field = TextField(self.session)
-        self.addCleanup(self.field.process.stdout.close)
-        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
-
-    def xdotool(self, *args):
-        return self.session.output(["xdotool", *args]).decode().strip()
+        self.start_beside_text_field(PROGRAM, TEXT_FIELD, "paste-target", WAIT_SECONDS)
 
     def popup_visible(self):
         return self.command("builtin:window.is_visible") is True

@@ -1,11 +1,15 @@
 # WebKitWebDriver sessions with the real program: the driver starts it in automation mode, and
 # every command sent to the driver has a bound, so a command that never gets an answer (a page
-# that never repaints, a program that never starts) fails the test instead of hanging it.
+# that never repaints, a program that never starts) fails the test instead of hanging it. Also
+# the set-up of a program beside a GTK text field, the application the user was in.
 import os
+import subprocess
 import threading
 
 from selenium import webdriver
 from selenium.webdriver.remote.remote_connection import RemoteConnection
+
+from desktop_session import DesktopSession, wait_until
 
 # Far above any real answer, and above the script timeouts the tests set, so that the driver's own
 # script timeout is reported first.
@@ -77,3 +81,55 @@ class BridgeCalls:
         reply = self.invoke(command, args)
         self.assertTrue(reply["ok"], reply)
         return reply["value"]
+
+
+class TextFieldPeer:
+    """The GTK text field peer (text_field_peer.cpp): its window id and the field's contents
+    after each change, latest last."""
+
+    def __init__(self, session, program, title):
+        self.process = session.spawn([program, title], stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self._pending = b""
+        self.texts = []
+        self.window = None
+        wait_until(lambda: self._read() or self.window is not None, "the text field window")
+
+    def _read(self):
+        chunk = self.process.stdout.read()
+        if chunk:
+            self._pending += chunk
+        *lines, self._pending = self._pending.split(b"\n")
+        for line in (raw.decode() for raw in lines):
+            if line.startswith("ready "):
+                self.window = int(line.split()[1])
+            elif line.startswith("text "):
+                self.texts.append(line[len("text "):])
+        return False
+
+    def current(self):
+        """The field's latest contents ("" before the first change)."""
+        self._read()
+        return self.texts[-1] if self.texts else ""
+
+    def wait_for_text(self, text):
+        """Waits until the field has held `text`."""
+        wait_until(lambda: self._read() or text in self.texts,
+                   "the text field to hold " + repr(text))
+
+
+class ProgramBesideTextField(BridgeCalls):
+    """A test case with the program and a text field peer on one desktop under openbox."""
+
+    def start_beside_text_field(self, program, text_field, title, script_seconds):
+        """For setUp: the desktop, the text field `title` and the program; the test's clean-up
+        ends them."""
+        self.session = DesktopSession(window_manager=True)
+        self.addCleanup(self.session.close)
+        self.field = TextFieldPeer(self.session, text_field, title)
+        self.addCleanup(self.field.process.stdout.close)
+        self.driver = start_program_for_test(self, program, self.session, script_seconds)
+
+    def xdotool(self, *args):
+        return self.session.output(["xdotool", *args]).decode().strip()

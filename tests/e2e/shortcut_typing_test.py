@@ -1,13 +1,11 @@
 # The shortcut of the real program under openbox on a private Xvfb, with a GTK text field as the
 # application the user was typing in: keys typed at once after the shortcut, with no pause, all
 # reach the History search box in order, and none reaches the text field.
-import os
-import subprocess
 import sys
 import unittest
 
-from desktop_session import DesktopSession, wait_until
-from program_driver import BridgeCalls, start_program_for_test
+from desktop_session import wait_until
+from program_driver import ProgramBesideTextField
 
 PROGRAM = sys.argv.pop(1)
 TEXT_FIELD = sys.argv.pop(1)
@@ -19,45 +17,9 @@ TYPED = "abcdefgh"
 SEARCH_TEXT = "return document.querySelector('.search-input')?.value ?? null;"
 
 
-class TextField:
-    """The GTK peer: its window id and the field's latest contents."""
-
-    def __init__(self, session):
-        self.process = session.spawn([TEXT_FIELD, "typing-target"], stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
-        os.set_blocking(self.process.stdout.fileno(), False)
-        self._pending = b""
-        self.text = ""
-        self.window = None
-        wait_until(lambda: self._read() or self.window is not None, "the text field window")
-
-    def _read(self):
-        chunk = self.process.stdout.read()
-        if chunk:
-            self._pending += chunk
-        *lines, self._pending = self._pending.split(b"\n")
-        for line in (raw.decode() for raw in lines):
-            if line.startswith("ready "):
-                self.window = int(line.split()[1])
-            elif line.startswith("text "):
-                self.text = line[len("text "):]
-        return False
-
-    def current(self):
-        self._read()
-        return self.text
-
-
-class ShortcutTypingTest(BridgeCalls, unittest.TestCase):
+class ShortcutTypingTest(ProgramBesideTextField, unittest.TestCase):
     def setUp(self):
-        self.session = DesktopSession(window_manager=True)
-        self.addCleanup(self.session.close)
-        self.field = TextField(self.session)
-        self.addCleanup(self.field.process.stdout.close)
-        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
-
-    def xdotool(self, *args):
-        return self.session.output(["xdotool", *args]).decode().strip()
+        self.start_beside_text_field(PROGRAM, TEXT_FIELD, "typing-target", WAIT_SECONDS)
 
     def window_visible(self):
         return self.command("builtin:window.is_visible") is True

@@ -2,7 +2,7 @@
 find_package(nlohmann_json 3 REQUIRED)
 tavrinel_add_test(NAME linux_host_app_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_app_test.cpp
-  LIBS tavrinel_linux_host_app_context tavrinel_test_web_assets
+  LIBS tavrinel_composition tavrinel_test_web_assets tavrinel_test_support_x11
   LABELS x11)
 tavrinel_add_test(NAME linux_host_single_instance_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_single_instance_test.cpp
@@ -12,15 +12,15 @@ tavrinel_add_test(NAME linux_host_autostart_test
   LIBS tavrinel_linux_host)
 tavrinel_add_test(NAME linux_host_shortcuts_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_shortcuts_test.cpp
-  LIBS tavrinel_linux_host
+  LIBS tavrinel_linux_host tavrinel_test_support_x11
   LABELS x11)
 tavrinel_add_test(NAME linux_host_dialogs_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_dialogs_test.cpp
-  LIBS tavrinel_linux_host
+  LIBS tavrinel_linux_host tavrinel_test_support_x11
   LABELS x11)
 tavrinel_add_test(NAME linux_host_tray_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_tray_test.cpp
-  LIBS tavrinel_linux_host
+  LIBS tavrinel_linux_host tavrinel_test_support_x11
   LABELS x11)
 tavrinel_add_test(NAME linux_host_sigterm_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_host_sigterm_test.cpp

@@ -18,8 +18,8 @@
 #include "app/app_config.h"
 #include "app/fixture_web_assets.h"
 #include "app/page_permissions.h"
+#include "composition/host_context_from_app.h"
 #include "platform/linux/gtk_host_app.h"
-#include "platform/linux/host_context_from_app.h"
 #include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
@@ -111,7 +111,7 @@ class HostAppTest : public ::testing::Test {
     void run_host(const std::function<void()>& body) {
         const app::GeneratedContext context =
             app::create_generated_context(app::fixture_web_assets());
-        const int code = app_.run(host_context_from_app(context), [&]() -> Status {
+        const int code = app_.run(composition::host_context_from_app(context), [&]() -> Status {
             EXPECT_TRUE(pump_until([&] { return page_ready_; })) << "the page never loaded";
             if (page_ready_)
                 body();

@@ -2,20 +2,17 @@
 if(TARGET tavrinel_linux_clipboard)
   tavrinel_add_test(NAME x11_clipboard_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11_clipboard_test.cpp
-    LIBS tavrinel_linux_clipboard
+    LIBS tavrinel_linux_clipboard tavrinel_test_support_x11
     LABELS x11)
-  target_compile_definitions(x11_clipboard_test PRIVATE
-    TAVRINEL_ENDLESS_INCR_OWNER="$<TARGET_FILE:x11_endless_incr_owner>")
-  add_dependencies(x11_clipboard_test x11_endless_incr_owner)
   tavrinel_add_test(NAME x11_clipboard_contract_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11_clipboard_contract_test.cpp
-    LIBS tavrinel_linux_clipboard
+    LIBS tavrinel_linux_clipboard tavrinel_test_support_x11
     LABELS x11)
 endif()
 
 if(TARGET tavrinel_linux_clipboard)
   tavrinel_add_test(NAME x11_source_app_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/x11_source_app_test.cpp
-    LIBS tavrinel_linux_clipboard
+    LIBS tavrinel_linux_clipboard tavrinel_test_support_x11
     LABELS x11)
 endif()

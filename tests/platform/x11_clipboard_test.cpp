@@ -6,14 +6,13 @@
 
 #include "platform/linux/x11_clipboard.h"
 
-#include <functional>
 #include <future>
 #include <map>
-#include <optional>
 #include <random>
 
 #include "support/eventually.h"
 #include "support/program.h"
+#include "support/x11_hostile_owner.h"
 #include "support/x11_scripted_owner.h"
 #include "support/x11_session.h"
 #include "support/xclip.h"
@@ -21,6 +20,7 @@
 namespace tavrinel::platform::x11 {
 namespace {
 
+using test::HostileOwner;
 using test::OwnerBehaviour;
 using test::ScriptedOwner;
 using test::XSession;
@@ -163,22 +163,19 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
     using std::chrono::milliseconds;
     struct Case {
         const char* why;
-        const char* chunk_bytes;
-        const char* pause_ms;
+        test::IncrPace pace;
         SelectionReadLimits limits;
         const char* error;
     };
     const Case cases[] = {
         {"a flood of 64 KiB chunks",
-         "65536",
-         "0",
+         {.chunk_bytes = 65536},
          {.answer_timeout = test::kPatience,
           .max_bytes = std::size_t{1} << 20,
           .grace = test::kPatience},
          "The clipboard content is larger than a clipboard read may take."},
         {"a trickle of 1 KiB chunks",
-         "1024",
-         "20",
+         {.chunk_bytes = 1024, .pause = milliseconds(20)},
          {.answer_timeout = test::kPatience},
          "The clipboard owner was still sending data when the clipboard read had to end."},
     };
@@ -187,9 +184,8 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
         auto limited = X11Clipboard::create(session_->display(), c.limits);
         ASSERT_TRUE(limited.ok()) << limited.error();
         const uint32_t before = clipboard_->sequence_number();
-        auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, c.chunk_bytes, c.pause_ms});
+        auto owner = test::start_endless_incr_owner(*session_, c.pace);
         ASSERT_TRUE(owner.ok()) << owner.error();
-        ASSERT_EQ(owner->read_line(), "owned");
         wait_for_sequence_after(before);
 
         std::future<ClipboardRead<std::string>> read =
@@ -217,9 +213,9 @@ TEST_F(X11ClipboardTest, SteadySlowIncrTransferIsReadWhole) {
     ASSERT_TRUE(program.ok()) << program.error();
     const uint32_t before = clipboard_->sequence_number();
     // 128 chunks of 64 KiB, each 50 ms after the one before was taken: 8 MiB over 6.4 s or more.
-    auto owner = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, "65536", "50", "128"});
+    auto owner = test::start_endless_incr_owner(
+        *session_, {.chunk_bytes = 65536, .pause = std::chrono::milliseconds(50), .chunks = 128});
     ASSERT_TRUE(owner.ok()) << owner.error();
-    ASSERT_EQ(owner->read_line(), "owned");
     wait_for_sequence_after(before);
     ClipboardRead<std::string> read = (*program)->read_text();
     ASSERT_EQ(read.status, ClipboardReadStatus::Ok) << read.error;
@@ -249,26 +245,13 @@ TEST_F(X11ClipboardTest, ReadOfAReplacedOwnerEndsWithTheChange) {
             {.answer_timeout = unending, .grace = unending, .longest = unending});
         ASSERT_TRUE(reader.ok()) << reader.error();
         const uint32_t before = clipboard_->sequence_number();
-        std::unique_ptr<ScriptedOwner> hung;
-        std::optional<test::Peer> dribbler;
-        std::function<bool()> asked;
-        if (c.hangs) {
-            hung = std::make_unique<ScriptedOwner>(
-                session_->display(), std::map<std::string, std::string>{{"UTF8_STRING", "never"}},
-                OwnerBehaviour::kNeverAnswer);
-            ASSERT_TRUE(hung->owns());
-            asked = [&] { return hung->requests() > 0; };
-        } else {
-            auto peer = session_->start_peer({TAVRINEL_ENDLESS_INCR_OWNER, "1024", "20"});
-            ASSERT_TRUE(peer.ok()) << peer.error();
-            dribbler = std::move(peer).value();
-            ASSERT_EQ(dribbler->read_line(), "owned");
-            asked = [&] { return dribbler->read_line() == "asked"; };
-        }
+        auto owner = HostileOwner::start(
+            *session_, c.hangs ? HostileOwner::Kind::kHangs : HostileOwner::Kind::kDribbles);
+        ASSERT_TRUE(owner.ok()) << owner.error();
         wait_for_sequence_after(before);
         std::future<ClipboardRead<std::string>> read =
             std::async(std::launch::async, [&] { return (*reader)->read_text(); });
-        ASSERT_TRUE(test::eventually(asked));
+        ASSERT_TRUE(test::eventually([&] { return (*owner)->asked(); }));
 
         const std::string replacement = std::string("replaced ") + c.why;
         std::future<bool> replaced = std::async(std::launch::async, [&] {

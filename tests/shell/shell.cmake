@@ -16,6 +16,7 @@ tavrinel_add_test(NAME shell_paste_commands_test
 tavrinel_add_test(NAME shell_paste_commands_x11_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/paste_commands_x11_test.cpp
   LIBS tavrinel_shell tavrinel_platform_fake tavrinel_store tavrinel_linux_input
+    tavrinel_test_support_x11
   LABELS x11)
 target_compile_definitions(shell_paste_commands_x11_test PRIVATE
   TAVRINEL_KEY_RECORDER="$<TARGET_FILE:x11_input_key_recorder>")

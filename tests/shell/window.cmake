@@ -16,6 +16,7 @@ tavrinel_add_test(NAME shell_window_events_test
 if(TARGET tavrinel)
   tavrinel_add_test(NAME shell_window_shortcut_x11_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_shortcut_x11_test.cpp
+    LIBS tavrinel_test_support_x11
     LABELS x11)
   target_compile_definitions(shell_window_shortcut_x11_test PRIVATE
     TAVRINEL_PROGRAM="$<TARGET_FILE:tavrinel>")

@@ -1,9 +1,8 @@
 # tavrinel_test_support: what tests and benchmarks share (namespace tavrinel::test): temporary
-# folders, waits on conditions, peer programs, private X sessions and the X11 peers. Only the
-# header-only x11_session_environment.h needs GoogleTest; the library itself does not.
+# folders, waits on conditions, environments, peer programs and a WebSocket client. It needs no
+# display and links no X11; the X11 helpers are tavrinel_test_support_x11 (support_x11.cmake).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(TAVRINEL_TEST_X11 REQUIRED IMPORTED_TARGET x11)
 
 add_library(tavrinel_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/temp_folder.cpp
@@ -12,20 +11,10 @@ add_library(tavrinel_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/process_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/home_folders.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/x11_session.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/xclip.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/x11_scripted_owner.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/x11_active_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/websocket_client.cpp)
 target_include_directories(tavrinel_test_support
   PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(tavrinel_test_support
-  PUBLIC tavrinel_common Threads::Threads
-  PRIVATE PkgConfig::TAVRINEL_TEST_X11)
-
-# A hostile clipboard owner whose INCR transfers never end, as a program of its own.
-add_executable(x11_endless_incr_owner ${CMAKE_CURRENT_LIST_DIR}/x11_endless_incr_owner.cpp)
-target_link_libraries(x11_endless_incr_owner PRIVATE PkgConfig::TAVRINEL_TEST_X11)
+target_link_libraries(tavrinel_test_support PUBLIC tavrinel_common Threads::Threads)
 
 # Text drawn into PNG images (cairo), apart so that only its users link cairo.
 pkg_check_modules(TAVRINEL_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)

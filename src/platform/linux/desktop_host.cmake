@@ -29,11 +29,6 @@ target_link_libraries(tavrinel_linux_host
   # X11Connection (one error hook for all of the backend's own X connections).
   PRIVATE tavrinel_linux_clipboard)
 
-# The application context as the host sees it (used by the program's entry and the host tests).
-# tavrinel_app is defined later in the build; the link is resolved at generation.
-add_library(tavrinel_linux_host_app_context STATIC ${CMAKE_CURRENT_LIST_DIR}/host_context_from_app.cpp)
-target_link_libraries(tavrinel_linux_host_app_context PUBLIC tavrinel_linux_host tavrinel_app)
-
 # The bundle of all of the backend's services.
 add_library(tavrinel_linux_backend STATIC
   ${CMAKE_CURRENT_LIST_DIR}/linux_backend.cpp
@@ -41,10 +36,3 @@ add_library(tavrinel_linux_backend STATIC
 target_link_libraries(tavrinel_linux_backend PUBLIC
   tavrinel_linux_host tavrinel_linux_clipboard tavrinel_linux_input
   tavrinel_linux_system_services tavrinel_linux_sockets)
-
-# The program. Linked targets defined later in the build are resolved at generation.
-add_executable(tavrinel ${PROJECT_SOURCE_DIR}/src/main.cpp)
-set_target_properties(tavrinel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/src)
-target_link_libraries(tavrinel PRIVATE
-  tavrinel_linux_backend tavrinel_linux_host_app_context tavrinel_web_assets
-  tavrinel_shell)

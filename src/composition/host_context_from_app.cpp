@@ -1,11 +1,16 @@
 // Mapping of the fixed application configuration onto the host's context: window settings are
 // copied, the asset table and the permissions are reached through callbacks.
-#include "platform/linux/host_context_from_app.h"
+#include "composition/host_context_from_app.h"
 
 #include "app/asset_protocol.h"
 #include "app/page_permissions.h"
 
-namespace tavrinel::platform::linux_host {
+namespace tavrinel::composition {
+
+using platform::RgbaImage;
+using platform::linux_host::HostAsset;
+using platform::linux_host::HostContext;
+using platform::linux_host::HostWindowSpec;
 
 std::unique_ptr<HostContext> host_context_from_app(const app::GeneratedContext& context) {
     auto host = std::make_unique<HostContext>();
@@ -46,4 +51,4 @@ std::unique_ptr<HostContext> host_context_from_app(const app::GeneratedContext& 
     return host;
 }
 
-}  // namespace tavrinel::platform::linux_host
+}  // namespace tavrinel::composition
