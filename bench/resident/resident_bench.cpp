@@ -5,7 +5,7 @@
 // to the first captured copy, from spawn to the first painted page, and from the shortcut to
 // the window on screen.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,25 +13,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "store/clip_database.h"
-#include "store/clip_queries.h"
-#include "store/clip_records.h"
-#include "support/home_folders.h"
+#include "bench/support/history_start.h"
+#include "bench/support/thread_sampler.h"
 #include "support/process_tree.h"
 #include "support/program.h"
-#include "support/temp_folder.h"
 #include "support/x11_session.h"
-#include "support/xclip.h"
 
 // Xlib last: its macros (Status, Bool) would rename the project's types.
 #include <X11/Xlib.h>
@@ -42,43 +36,29 @@
 
 namespace {
 
-using tavrinel::test::HomeFolders;
+using tavrinel::bench::copy_before_start;
+using tavrinel::bench::filled_history;
+using tavrinel::bench::HistoryHome;
+using tavrinel::bench::kFirstPaintLine;
+using tavrinel::bench::measure_rest;
+using tavrinel::bench::Rest;
+using tavrinel::bench::spawn_program;
+using tavrinel::bench::wait_for_stored_copy;
 using tavrinel::test::Peer;
-using tavrinel::test::PeerOutput;
 using tavrinel::test::process_tree;
 using tavrinel::test::XSession;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kClips = 10'000;
-constexpr const char* kFirstPaintLine = "tavrinel startup: first page painted";
 // After start-up (page load, first list, first clipboard pass) the tree is at rest; on a busy
 // machine that took up to a minute.
 constexpr std::chrono::seconds kSettle{30};
 constexpr std::chrono::seconds kIdleMeasured{60};
+// Threads listed after a measure at rest, those that woke most.
+constexpr std::size_t kListedThreads = 12;
 // Shortcut presses per run; each shows the window and the next hides it again.
 constexpr int kShortcutShows = 5;
 constexpr std::chrono::seconds kPatience{30};
-
-constexpr const char* kSettings = R"({
-  "backgroundModeEnabled": true,
-  "shortcut": "shift+alt+KeyV",
-  "darkModeEnabled": false,
-  "themePreset": "win-slate",
-  "launchOnStartupEnabled": false,
-  "sensitiveClipsEnabled": false,
-  "autoLockSensitiveClips": true,
-  "masterPasswordHash": null,
-  "windowsBiometricEnabled": false,
-  "clipExpiryEnabled": false,
-  "clipExpiryDays": 7,
-  "clipStorageLimit": 0,
-  "compactModeEnabled": false,
-  "keepWindowOpenAfterPaste": false,
-  "textInsertionMode": "clipboardPaste",
-  "appOriginTrackingEnabled": true,
-  "language": "en",
-  "clipFilter": "all"
-})";
 
 const XSession& session() {
     static const std::unique_ptr<XSession> started = [] {
@@ -173,82 +153,6 @@ void report(benchmark::State& state, const std::string& prefix, const TreeMemory
     state.counters[prefix + "net_pss_mib"] = memory.network.pss;
 }
 
-// ---- CPU and wake-ups ---------------------------------------------------------------------
-
-struct ThreadUse {
-    std::string name;
-    long ticks = 0;     // user + system time in clock ticks
-    long switches = 0;  // voluntary + involuntary context switches
-};
-
-std::map<std::string, ThreadUse> sample_threads(pid_t root) {
-    std::map<std::string, ThreadUse> threads;
-    for (pid_t pid : process_tree(root)) {
-        const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-        std::error_code error;
-        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-            ThreadUse use;
-            std::ifstream stat(task.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const auto open = line.find('(');
-            const auto close = line.rfind(')');
-            if (open == std::string::npos || close == std::string::npos)
-                continue;
-            use.name = process_name(pid) + ":" + line.substr(open + 1, close - open - 1);
-            std::istringstream rest(line.substr(close + 2));
-            std::string field;
-            for (int i = 3; i <= 15 && rest >> field; ++i) {
-                if (i == 14 || i == 15)
-                    use.ticks += std::stol(field);
-            }
-            std::ifstream status(task.path() / "status");
-            while (std::getline(status, line)) {
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                    line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    use.switches += std::stol(line.substr(line.find(':') + 1));
-            }
-            threads[std::to_string(pid) + "/" + task.path().filename().string()] = use;
-        }
-    }
-    return threads;
-}
-
-struct Rest {
-    double cpu_percent = 0;
-    double wakeups = 0;
-};
-
-// The tree over kIdleMeasured; the threads that woke go to standard error, busiest first.
-Rest measure_rest(pid_t root, const char* label) {
-    const auto before = sample_threads(root);
-    std::this_thread::sleep_for(kIdleMeasured);
-    const auto after = sample_threads(root);
-    long ticks = 0;
-    long switches = 0;
-    std::vector<std::pair<long, std::string>> woke;
-    for (const auto& [key, use] : after) {
-        const auto found = before.find(key);
-        const long t = use.ticks - (found != before.end() ? found->second.ticks : 0);
-        const long s = use.switches - (found != before.end() ? found->second.switches : 0);
-        ticks += t;
-        switches += s;
-        if (s > 0)
-            woke.emplace_back(s, use.name + " ticks " + std::to_string(t));
-    }
-    std::sort(woke.rbegin(), woke.rend());
-    std::fprintf(stderr, "%s: %ld ticks, %ld wake-ups in %lld s\n", label, ticks, switches,
-                 static_cast<long long>(kIdleMeasured.count()));
-    for (size_t i = 0; i < woke.size() && i < 12; ++i)
-        std::fprintf(stderr, "  %6ld  %s\n", woke[i].first, woke[i].second.c_str());
-    Rest rest;
-    rest.cpu_percent = 100.0 * static_cast<double>(ticks) /
-                       static_cast<double>(sysconf(_SC_CLK_TCK)) /
-                       static_cast<double>(kIdleMeasured.count());
-    rest.wakeups = static_cast<double>(switches);
-    return rest;
-}
-
 // ---- the window on screen -----------------------------------------------------------------
 
 // An X connection of the benchmark's own: presses the shortcut and looks for the window.
@@ -324,52 +228,14 @@ class ScreenProbe {
 
 // ---- the program --------------------------------------------------------------------------
 
-const std::filesystem::path& filled_history() {
-    static const tavrinel::test::TempFolder folder;
-    static const std::filesystem::path db = [] {
-        const auto path = folder.path() / "history.db";
-        if (!tavrinel::store::init_clip_database(path).ok())
-            throw std::runtime_error("could not create the history");
-        auto connection = tavrinel::store::open_clip_database(path);
-        (void)connection->execute("BEGIN");
-        auto insert = connection->prepare(
-            "INSERT INTO clips (content_type, text_preview, raw_data, created_at, content_hash, "
-            "copied_from_app) VALUES ('text', ?1, ?2, ?3, ?4, 'Writer')");
-        for (int i = 0; i < kClips; ++i) {
-            const std::string text = "stored clip number " + std::to_string(i) +
-                                     " with a few words of history text to index";
-            auto clip = tavrinel::store::build_text_clip(text, "text", std::nullopt, std::nullopt,
-                                                         std::nullopt);
-            char created[32];
-            std::snprintf(created, sizeof created, "2024-%02d-%02d %02d:%02d:00", 1 + i % 12,
-                          1 + i % 28, i % 24, i % 60);
-            insert->reset();
-            (void)insert->bind_text(1, clip->text_preview);
-            (void)insert->bind_blob(2, clip->raw_data);
-            (void)insert->bind_text(3, created);
-            (void)insert->bind_text(4, clip->content_hash);
-            (void)insert->run();
-        }
-        (void)connection->execute("COMMIT");
-        (void)connection->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-        return path;
-    }();
-    return db;
-}
-
-// A data folder with the 10,000 clips and settings that keep them all.
+// A data folder with the 10,000 clips and settings that keep them all; the program writes the
+// line of its first paint.
 struct Home {
-    HomeFolders folders;
-    std::filesystem::path data = folders.data_home() / "com.marrowdyne.tavrinel";
+    HistoryHome history{kClips};
 
-    Home() {
-        std::filesystem::create_directories(data);
-        std::filesystem::copy_file(filled_history(), data / "tavrinel.db");
-        std::ofstream(data / "desktop-settings.json") << kSettings;
-    }
     tavrinel::test::EnvironmentChanges environment() const {
         tavrinel::test::EnvironmentChanges environment = session().environment();
-        environment.add(folders.environment());
+        environment.add(history.folders().environment());
         environment.set("TAVRINEL_STARTUP_TRACE", "1");
         return environment;
     }
@@ -383,10 +249,7 @@ std::string program_path() {
 }
 
 Peer spawn(const std::vector<std::string>& argv, const Home& home) {
-    auto spawned = Peer::start(argv, home.environment(), PeerOutput::kStderr);
-    if (!spawned.ok())
-        throw std::runtime_error(spawned.error());
-    return std::move(spawned).value();
+    return spawn_program(argv, home.environment());
 }
 
 // ---- the benchmarks -----------------------------------------------------------------------
@@ -420,7 +283,8 @@ void BM_FloorShownFocusedField(benchmark::State& state) {
             {"xdotool", "search", "--onlyvisible", "--name", "^Tavrinel$", "windowactivate"},
             session().environment());
         std::this_thread::sleep_for(kSettle);
-        const Rest rest = measure_rest(host.pid(), "floor shown, field focused");
+        const Rest rest =
+            measure_rest(host.pid(), kIdleMeasured, "floor shown, field focused", kListedThreads);
         state.counters["shown_cpu_percent"] = rest.cpu_percent;
         state.counters["shown_wakeups_60s"] = rest.wakeups;
         state.SetIterationTime(static_cast<double>(kIdleMeasured.count()));
@@ -433,18 +297,15 @@ BENCHMARK(BM_FloorShownFocusedField)->UseManualTime()->Iterations(1)->Unit(bench
 // the first painted page. The iteration time is the first copy.
 void BM_SpawnToFirstCopyAndPaint(benchmark::State& state) {
     session();
-    filled_history();
+    filled_history(kClips);
     std::vector<double> copies;
     std::vector<double> paints;
     int run = 0;
     for (auto _ : state) {
         const Home home;
-        const std::string copied = "copied before start " + std::to_string(run++);
-        if (tavrinel::test::xclip_copy(session(), copied).exit_code != 0)
-            throw std::runtime_error("xclip could not copy");
+        copy_before_start(session(), "copied before start " + std::to_string(run++));
         const auto started = Clock::now();
         Peer program = spawn({program_path()}, home);
-        std::optional<double> copy;
         std::optional<double> paint;
         std::thread reader([&] {
             while (auto line = program.read_line(kPatience)) {
@@ -454,13 +315,8 @@ void BM_SpawnToFirstCopyAndPaint(benchmark::State& state) {
                 }
             }
         });
-        while (!copy && Clock::now() - started < kPatience) {
-            auto rows = tavrinel::store::count_clips(home.data / "tavrinel.db");
-            if (rows.ok() && *rows > kClips)
-                copy = std::chrono::duration<double>(Clock::now() - started).count();
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        const std::optional<double> copy =
+            wait_for_stored_copy(home.history.database(), kClips, started, kPatience);
         reader.join();
         program.stop();
         if (!copy || !paint)
@@ -486,7 +342,7 @@ BENCHMARK(BM_SpawnToFirstCopyAndPaint)
 // same libraries, so only figures taken together compare.
 void BM_ResidentHiddenAndShown(benchmark::State& state) {
     session();
-    filled_history();
+    filled_history(kClips);
     for (auto _ : state) {
         const Home home;
         const Home floor_home;
@@ -520,7 +376,8 @@ void BM_ResidentHiddenAndShown(benchmark::State& state) {
             std::fprintf(stderr, "show %zu: %.1f ms\n", i, shows[i]);
 
         std::this_thread::sleep_for(kSettle);
-        const Rest rest = measure_rest(program.pid(), "shown at rest");
+        const Rest rest =
+            measure_rest(program.pid(), kIdleMeasured, "shown at rest", kListedThreads);
         state.counters["shown_cpu_percent"] = rest.cpu_percent;
         state.counters["shown_wakeups_60s"] = rest.wakeups;
         report(state, "shown_", tree_memory(program.pid()));

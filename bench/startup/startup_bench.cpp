@@ -5,9 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,25 +14,27 @@
 #include <utility>
 #include <vector>
 
-#include "store/clip_database.h"
-#include "store/clip_queries.h"
-#include "store/clip_records.h"
+#include "bench/support/history_start.h"
 #include "support/home_folders.h"
 #include "support/process_tree.h"
 #include "support/program.h"
-#include "support/temp_folder.h"
 #include "support/x11_session.h"
-#include "support/xclip.h"
 
 namespace {
 
+using tavrinel::bench::copy_before_start;
+using tavrinel::bench::filled_history;
+using tavrinel::bench::HistoryHome;
+using tavrinel::bench::kFirstPaintLine;
+using tavrinel::bench::spawn_program;
+using tavrinel::bench::wait_for_stored_copy;
 using tavrinel::test::HomeFolders;
 using tavrinel::test::Peer;
-using tavrinel::test::PeerOutput;
 using tavrinel::test::process_tree;
 using tavrinel::test::XSession;
 
-constexpr const char* kFirstPaintLine = "tavrinel startup: first page painted";
+// How long a start may take to store the copy waiting on the clipboard.
+constexpr std::chrono::seconds kStoredCopyPatience{60};
 
 // One X session for the whole benchmark.
 const XSession& session() {
@@ -76,10 +76,7 @@ Run start_once() {
     environment.set("TAVRINEL_STARTUP_TRACE", "1");
 
     const auto started = std::chrono::steady_clock::now();
-    auto spawned = Peer::start({TAVRINEL_PROGRAM}, environment, PeerOutput::kStderr);
-    if (!spawned.ok())
-        throw std::runtime_error(spawned.error());
-    Peer program = std::move(spawned).value();
+    Peer program = spawn_program({TAVRINEL_PROGRAM}, environment);
     std::string seen;
     bool painted = false;
     while (!painted) {
@@ -127,97 +124,24 @@ void BM_StartupToFirstPaint(benchmark::State& state) {
 
 BENCHMARK(BM_StartupToFirstPaint)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
-constexpr const char* kKeepAllSettings = R"({
-  "backgroundModeEnabled": true,
-  "shortcut": "shift+alt+KeyV",
-  "darkModeEnabled": false,
-  "themePreset": "win-slate",
-  "launchOnStartupEnabled": false,
-  "sensitiveClipsEnabled": false,
-  "autoLockSensitiveClips": true,
-  "masterPasswordHash": null,
-  "windowsBiometricEnabled": false,
-  "clipExpiryEnabled": false,
-  "clipExpiryDays": 7,
-  "clipStorageLimit": 0,
-  "compactModeEnabled": false,
-  "keepWindowOpenAfterPaste": false,
-  "textInsertionMode": "clipboardPaste",
-  "appOriginTrackingEnabled": true,
-  "language": "en",
-  "clipFilter": "all"
-})";
-
-// A history of `count` text clips, made once per size and copied into each run's data folder.
-const std::filesystem::path& filled_history(int count) {
-    static const tavrinel::test::TempFolder folder;
-    static std::map<int, std::filesystem::path> made;
-    if (auto found = made.find(count); found != made.end())
-        return found->second;
-    const auto db = folder.path() / ("history-" + std::to_string(count) + ".db");
-    if (!tavrinel::store::init_clip_database(db).ok())
-        throw std::runtime_error("could not create the history");
-    auto connection = tavrinel::store::open_clip_database(db);
-    (void)connection->execute("BEGIN");
-    auto insert = connection->prepare(
-        "INSERT INTO clips (content_type, text_preview, raw_data, created_at, content_hash, "
-        "copied_from_app) VALUES ('text', ?1, ?2, ?3, ?4, 'Writer')");
-    for (int i = 0; i < count; ++i) {
-        const std::string text = "stored clip number " + std::to_string(i) +
-                                 " with a few words of history text to index";
-        auto clip = tavrinel::store::build_text_clip(text, "text", std::nullopt, std::nullopt,
-                                                     std::nullopt);
-        char created[32];
-        std::snprintf(created, sizeof created, "2024-%02d-%02d %02d:%02d:00", 1 + i % 12,
-                      1 + i % 28, i % 24, i % 60);
-        insert->reset();
-        (void)insert->bind_text(1, clip->text_preview);
-        (void)insert->bind_blob(2, clip->raw_data);
-        (void)insert->bind_text(3, created);
-        (void)insert->bind_text(4, clip->content_hash);
-        (void)insert->run();
-    }
-    (void)connection->execute("COMMIT");
-    (void)connection->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-    return made.emplace(count, db).first->second;
-}
-
 // The time from launch until the text on the clipboard is a row of the history.
 double start_to_first_stored_copy(int count, int run) {
-    const HomeFolders home;
-    const auto data = home.data_home() / "com.marrowdyne.tavrinel";
-    std::filesystem::create_directories(data);
-    std::filesystem::copy_file(filled_history(count), data / "tavrinel.db");
-    // Storage limit "Keep All" (0): the default limit would cut the history at start-up.
-    std::ofstream(data / "desktop-settings.json") << kKeepAllSettings;
-    const std::string copied = "copied before start " + std::to_string(run);
-    if (tavrinel::test::xclip_copy(session(), copied).exit_code != 0)
-        throw std::runtime_error("xclip could not copy");
+    const HistoryHome home(count);
+    copy_before_start(session(), "copied before start " + std::to_string(run));
     tavrinel::test::EnvironmentChanges environment = session().environment();
-    environment.add(home.environment());
+    environment.add(home.folders().environment());
     const auto started = std::chrono::steady_clock::now();
-    auto spawned = Peer::start({TAVRINEL_PROGRAM}, environment, PeerOutput::kStderr);
-    if (!spawned.ok())
-        throw std::runtime_error(spawned.error());
-    Peer program = std::move(spawned).value();
-    const auto give_up = started + std::chrono::seconds(60);
-    for (;;) {
-        auto rows = tavrinel::store::count_clips(data / "tavrinel.db");
-        if (rows.ok() && *rows > count)
-            break;
-        if (std::chrono::steady_clock::now() > give_up) {
-            program.stop();
-            std::string seen;
-            while (auto line = program.read_line(std::chrono::milliseconds(100)))
-                seen += *line + "\n";
-            throw std::runtime_error("the copy was not stored: " + seen);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Peer program = spawn_program({TAVRINEL_PROGRAM}, environment);
+    const std::optional<double> seconds =
+        wait_for_stored_copy(home.database(), count, started, kStoredCopyPatience);
     program.stop();
-    return seconds;
+    if (!seconds) {
+        std::string seen;
+        while (auto line = program.read_line(std::chrono::milliseconds(100)))
+            seen += *line + "\n";
+        throw std::runtime_error("the copy was not stored: " + seen);
+    }
+    return *seconds;
 }
 
 void BM_StartupToFirstStoredCopy(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -107,15 +108,24 @@ class HostAppTest : public ::testing::Test {
         });
     }
 
-    // Runs the host with `body` as its setup; the body drives the page and then exits.
+    // Runs the host; once its loop runs, `body` drives the page and then exits. The page
+    // loads only after the setup hook, so the hook only schedules the body.
     void run_host(const std::function<void()>& body) {
         const app::GeneratedContext context =
             app::create_generated_context(app::fixture_web_assets());
-        const int code = app_.run(composition::host_context_from_app(context), [&]() -> Status {
+        std::function<void()> drive = [&] {
             EXPECT_TRUE(pump_until([&] { return page_ready_; })) << "the page never loaded";
             if (page_ready_)
                 body();
             app_.exit(0);
+        };
+        const int code = app_.run(composition::host_context_from_app(context), [&]() -> Status {
+            g_idle_add(
+                [](gpointer steps) -> gboolean {
+                    (*static_cast<std::function<void()>*>(steps))();
+                    return G_SOURCE_REMOVE;
+                },
+                &drive);
             return ok_status();
         });
         EXPECT_EQ(code, 0);

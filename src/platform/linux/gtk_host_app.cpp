@@ -138,66 +138,89 @@ Window* GtkHostApp::window(std::string_view label) {
 }
 
 int GtkHostApp::run(std::unique_ptr<AppContext> context, SetupHook setup) {
-    auto* host_context = dynamic_cast<HostContext*>(context.get());
-    if (host_context == nullptr) {
-        std::cerr << "Tavrinel could not start: the application context is not for this host.\n";
+    const Status started = start(std::move(context), setup);
+    if (!started.ok()) {
+        std::cerr << "Tavrinel could not start: " << started.error() << "\n";
         return 1;
     }
-    context_.reset(static_cast<HostContext*>(context.release()));
+    if (exit_requested_)
+        return exit_code_;
+    load_pages();
+    return run_loop();
+}
 
+Status GtkHostApp::start(std::unique_ptr<AppContext> context, const SetupHook& setup) {
+    TAVRINEL_CHECK(take_context(std::move(context)));
+    TAVRINEL_CHECK(create_web_context());
+    TAVRINEL_CHECK(create_windows());
+    TAVRINEL_CHECK(install_sigterm_exit());
+    return setup ? setup() : ok_status();
+}
+
+Status GtkHostApp::take_context(std::unique_ptr<AppContext> context) {
+    if (dynamic_cast<HostContext*>(context.get()) == nullptr)
+        return fail("the application context is not for this host.");
+    context_.reset(static_cast<HostContext*>(context.release()));
+    return ok_status();
+}
+
+std::optional<std::filesystem::path> GtkHostApp::private_storage_folder() {
+    auto folder = data_folder();
+    if (!folder.ok() || !posix::create_private_folder(*folder).ok())
+        return std::nullopt;
+    // At every start, before the page or the core reads or writes anything in it: an older or
+    // copied folder may be readable by others (the database and its log too).
+    const Status restricted = posix::restrict_tree_to_owner(*folder);
+    if (!restricted.ok())
+        std::cerr << "Failed to make the Tavrinel data folder private: " << restricted.error()
+                  << "\n";
+    return *folder / "webview";
+}
+
+Status GtkHostApp::create_web_context() {
     WebContextOptions web_options;
     web_options.automation = options_.automation;
     web_options.product_name = context_->product_name;
     web_options.version = context_->version;
     web_options.version_numbers = context_->version_numbers;
-    if (auto folder = data_folder(); folder.ok() && posix::create_private_folder(*folder).ok()) {
-        // At every start, before the page or the core reads or writes anything in it: an
-        // older or copied folder may be readable by others (the database and its log too).
-        const Status restricted = posix::restrict_tree_to_owner(*folder);
-        if (!restricted.ok())
-            std::cerr << "Failed to make the Tavrinel data folder private: " << restricted.error()
-                      << "\n";
-        web_options.storage_folder = *folder / "webview";
-    }
-    auto web_context = WebContext::create(web_options, context_->assets);
-    if (!web_context.ok()) {
-        std::cerr << "Tavrinel could not start: " << web_context.error() << "\n";
-        return 1;
-    }
-    web_context_ = std::move(*web_context);
+    web_options.storage_folder = private_storage_folder();
+    TAVRINEL_TRY(auto web_context, WebContext::create(web_options, context_->assets));
+    web_context_ = std::move(web_context);
     bridge_.configure(page_bridge::PageBridgeSettings{context_->product_name, context_->version,
                                                       context_->check_builtin});
+    return ok_status();
+}
+
+Status GtkHostApp::create_windows() {
     for (const HostWindowSpec& spec : context_->windows) {
-        auto window = WebViewWindow::create(spec, *web_context_, *this, context_->icon);
-        if (!window.ok()) {
-            std::cerr << "Tavrinel could not start: " << window.error() << "\n";
-            return 1;
-        }
-        bridge_.attach(**window);
-        windows_.push_back(std::move(*window));
+        TAVRINEL_TRY(auto window,
+                     WebViewWindow::create(spec, *web_context_, *this, context_->icon));
+        bridge_.attach(*window);
+        windows_.push_back(std::move(window));
     }
     web_context_->set_automation_view([this]() -> WebKitWebView* {
         WebViewWindow* main = web_view_window("main");
         return main != nullptr ? main->web_view() : nullptr;
     });
+    return ok_status();
+}
+
+Status GtkHostApp::install_sigterm_exit() {
     // g_main_loop_quit may be called from any thread, so the exit is asked for at once even
     // while the loop is busy.
-    auto sigterm = SigtermExit::install([this] { exit(0); });
-    if (!sigterm.ok()) {
-        std::cerr << "Tavrinel could not start: " << sigterm.error() << "\n";
-        return 1;
-    }
-    sigterm_ = std::move(*sigterm);
+    TAVRINEL_TRY(auto sigterm, SigtermExit::install([this] { exit(0); }));
+    sigterm_ = std::move(sigterm);
+    return ok_status();
+}
 
-    if (setup) {
-        const Status ready = setup();
-        if (!ready.ok()) {
-            std::cerr << "Tavrinel could not start: " << ready.error() << "\n";
-            return 1;
-        }
-    }
-    if (exit_requested_)
-        return exit_code_;
+void GtkHostApp::load_pages() {
+    // After the setup hook: the store and the clipboard monitor start without waiting behind
+    // the web processes that the first load launches.
+    for (const auto& window : windows_)
+        window->load_page();
+}
+
+int GtkHostApp::run_loop() {
     // An exit asked for from another thread before the loop runs is honoured once it starts.
     struct FirstIdle {
         GtkHostApp* app;

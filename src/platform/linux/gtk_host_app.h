@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,20 @@ class GtkHostApp : public App, private WindowDelegate {
     int run(std::unique_ptr<AppContext> context, SetupHook setup) override;
 
   private:
+    // The steps of run() before the loop; each gives the error that stops start-up.
+    Status start(std::unique_ptr<AppContext> context, const SetupHook& setup);
+    Status take_context(std::unique_ptr<AppContext> context);
+    // The data folder, made private, and the web view's storage inside it; none when the
+    // folder cannot be made (the page's storage is then ephemeral).
+    std::optional<std::filesystem::path> private_storage_folder();
+    Status create_web_context();
+    Status create_windows();
+    Status install_sigterm_exit();
+    // Starts loading every window's page.
+    void load_pages();
+    // Runs the main loop until exit(); gives the exit code.
+    int run_loop();
+
     // --- WindowDelegate ---
     void on_page_message(WebViewWindow& window, std::string page_uri,
                          std::string message_json) override;

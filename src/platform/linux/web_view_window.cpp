@@ -99,11 +99,15 @@ Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpe
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
     g_signal_connect(view, "create", G_CALLBACK(on_create), raw);
 
-    trace_first_paint_if_asked(self->view_);
-    webkit_web_view_load_uri(self->view_, app_url(spec.url).c_str());
+    self->url_ = app_url(spec.url);
     if (spec.visible)
         gtk_widget_show(widget);
     return self;
+}
+
+void WebViewWindow::load_page() {
+    trace_first_paint_if_asked(view_);
+    webkit_web_view_load_uri(view_, url_.c_str());
 }
 
 WebViewWindow::~WebViewWindow() {

@@ -31,8 +31,8 @@ class WindowDelegate {
 
 class WebViewWindow : public Window {
   public:
-    // Creates the window invisible (unless its configuration says visible) and starts
-    // loading its page.
+    // Creates the window invisible (unless its configuration says visible); its page is
+    // loaded by load_page().
     static Result<std::unique_ptr<WebViewWindow>> create(const HostWindowSpec& spec,
                                                          WebContext& web_context,
                                                          WindowDelegate& delegate,
@@ -40,6 +40,9 @@ class WebViewWindow : public Window {
     ~WebViewWindow() override;
     WebViewWindow(const WebViewWindow&) = delete;
     WebViewWindow& operator=(const WebViewWindow&) = delete;
+
+    // Starts loading the configured page.
+    void load_page();
 
     GtkWindow* gtk_window() const { return window_; }
     WebKitWebView* web_view() const { return view_; }
@@ -89,6 +92,7 @@ class WebViewWindow : public Window {
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     bool transparent_ = false;
+    std::string url_;
 };
 
 }  // namespace tavrinel::platform::linux_host
