@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
 #include "store/clip_records.h"
@@ -328,7 +329,7 @@ const std::filesystem::path& filled_history() {
     static const tavrinel::test::TempFolder folder;
     static const std::filesystem::path db = [] {
         const auto path = folder.path() / "history.db";
-        if (!tavrinel::store::init_clip_database(path).ok())
+        if (!tavrinel::store::init_clip_database(tavrinel::platform::native_system_io(), path).ok())
             throw std::runtime_error("could not create the history");
         auto connection = tavrinel::store::open_clip_database(path);
         (void)connection->execute("BEGIN");

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
 #include "store/clip_records.h"
@@ -155,7 +156,7 @@ const std::filesystem::path& filled_history(int count) {
     if (auto found = made.find(count); found != made.end())
         return found->second;
     const auto db = folder.path() / ("history-" + std::to_string(count) + ".db");
-    if (!tavrinel::store::init_clip_database(db).ok())
+    if (!tavrinel::store::init_clip_database(tavrinel::platform::native_system_io(), db).ok())
         throw std::runtime_error("could not create the history");
     auto connection = tavrinel::store::open_clip_database(db);
     (void)connection->execute("BEGIN");
