@@ -78,7 +78,7 @@ class Rig {
                                  fake_.clipboard,  fake_.desktop,        fake_.keys,
                                  fake_.source_app, fake_.system_history, fake_.consent,
                                  tesseract_,       fake_.autostart,      fake_.packaged_startup,
-                                 fake_.random,     fake_.system_io};
+                                 fake_.random,     fake_.sockets,        fake_.system_io};
     std::vector<commands::Command> table_ = commands::command_table();
     std::int64_t image_id_ = 0;
 };

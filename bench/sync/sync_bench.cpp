@@ -23,6 +23,7 @@
 #include "platform/fake/call_log.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_system_services.h"
+#include "platform/linux/posix_sockets.h"
 #include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_database_keeper.h"
@@ -147,8 +148,9 @@ class Server {
     platform::fake::CallLog log_;
     platform::fake::FakeClipboard clipboard_{log_};
     platform::fake::FakeRandom random_{log_};
+    platform::posix::PosixSockets sockets_;
     std::shared_ptr<SyncServerState> state_ = std::make_shared<SyncServerState>(
-        new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
+        new_sync_server_state(std::make_shared<capture::ClipboardLock>(), sockets_));
     std::shared_ptr<std::atomic<std::uint16_t>> port_ =
         std::make_shared<std::atomic<std::uint16_t>>(0);
     std::string token_;

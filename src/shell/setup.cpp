@@ -142,7 +142,7 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
 
     // 12. SyncServerState, sharing the clipboard lock; the server is not started.
     platform.app.states().manage(
-        std::make_shared<SyncServerState>(new_sync_server_state(clipboard)));
+        std::make_shared<SyncServerState>(new_sync_server_state(clipboard, platform.sockets)));
 
     // 13. The clipboard monitor, on every launch.
     if (hooks.start_clipboard_monitor) {

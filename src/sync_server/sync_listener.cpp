@@ -128,15 +128,15 @@ void serve_connection(ConnectionContext& context, const std::string& peer) {
 void handle_sync_connection(ConnectionContext context) {
     std::string peer = context.socket.peer_text();
     log(*context.system_io, "Client connected: " + peer);
-    (void)context.socket.set_non_blocking(false);
     (void)context.socket.set_send_timeout(kSendTimeout);
     serve_connection(context, peer);
 }
 
 }  // namespace
 
-Result<TcpSocket> open_sync_listener(platform::SystemIo& io, std::uint16_t port) {
-    Result<TcpSocket> listener = TcpSocket::listen_all_ipv4(port);
+Result<TcpListener> open_sync_listener(platform::SystemIo& io, platform::Sockets& sockets,
+                                       std::uint16_t port) {
+    Result<TcpListener> listener = TcpListener::listen_all_ipv4(sockets, port);
     if (!listener) {
         std::string failure =
             "Failed to bind 0.0.0.0:" + std::to_string(port) + ": " + listener.error();
@@ -153,9 +153,9 @@ Result<TcpSocket> open_sync_listener(platform::SystemIo& io, std::uint16_t port)
 
 void run_sync_listener(SyncListenerContext context) {
     SyncServerState& state = *context.state;
-    std::string address = local_ipv4_address();
+    std::string address = local_ipv4_address(state.sockets);
     *state.address->lock_ignoring_poison() = address;
-    TcpSocket& listener = context.listener;
+    TcpListener& listener = context.listener;
     std::uint16_t port = listener.local_port() ? *listener.local_port() : 0;
     if (context.listening_port)
         context.listening_port->store(port);

@@ -33,7 +33,7 @@ inline constexpr std::uint64_t kMaxUnfinishedMessageBytes = 256ull << 20;
 
 struct SyncListenerContext {
     // Listening and non-blocking (open_sync_listener).
-    TcpSocket listener;
+    TcpListener listener;
     std::filesystem::path db_path;
     std::shared_ptr<SyncServerState> state;
     platform::Clipboard* clipboard = nullptr;  // lives as long as the process
@@ -49,7 +49,8 @@ struct SyncListenerContext {
 // The listening socket of a run on every IPv4 interface, non-blocking. On failure writes its
 // log line through `io` and fails with the same text ("Failed to bind 0.0.0.0:9876: {system
 // text}").
-Result<TcpSocket> open_sync_listener(platform::SystemIo& io, std::uint16_t port);
+Result<TcpListener> open_sync_listener(platform::SystemIo& io, platform::Sockets& sockets,
+                                       std::uint16_t port);
 
 // The listener's body; returns after a stop or a newer run.
 void run_sync_listener(SyncListenerContext context);

@@ -23,7 +23,7 @@ Result<std::string> make_pairing_token(platform::Random& random) {
 SyncServerInfo build_sync_server_info(SyncServerState& state) {
     SyncServerInfo info;
     info.running = *state.running->lock_ignoring_poison();
-    info.address = local_ipv4_address();
+    info.address = local_ipv4_address(state.sockets);
     *state.address->lock_ignoring_poison() = info.address;
     info.connected_clients = *state.connected->lock_ignoring_poison();
     std::string token = *state.token->lock_ignoring_poison();
@@ -75,7 +75,8 @@ Result<SyncServerInfo> start_sync_server(const SyncStartRequest& request) {
         if (!*running) {
             TAVRINEL_TRY(std::filesystem::path db_path, request.database_path());
             TAVRINEL_TRY(std::string token, make_pairing_token(*request.random));
-            TAVRINEL_TRY(TcpSocket listener, open_sync_listener(*request.system_io, request.port));
+            TAVRINEL_TRY(TcpListener listener,
+                         open_sync_listener(*request.system_io, state.sockets, request.port));
             state.stop->store(false);
             std::uint64_t run = state.run->fetch_add(1) + 1;
             *state.token->lock_ignoring_poison() = std::move(token);

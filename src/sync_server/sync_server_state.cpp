@@ -4,7 +4,8 @@
 
 namespace tavrinel::sync_server {
 
-SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock) {
+SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock,
+                                      platform::Sockets& sockets) {
     return SyncServerState{
         std::make_shared<Guarded<std::size_t>>(0),
         std::make_shared<Guarded<bool>>(false),
@@ -16,6 +17,7 @@ SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock) {
         std::make_shared<Guarded<std::set<std::string>>>(),
         std::move(clipboard_lock),
         std::make_shared<std::atomic<std::uint64_t>>(0),
+        sockets,
     };
 }
 

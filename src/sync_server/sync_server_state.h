@@ -12,6 +12,7 @@
 
 #include "capture/clipboard_access.h"
 #include "common/guarded.h"
+#include "platform/api/sockets.h"
 
 namespace tavrinel::sync_server {
 
@@ -41,12 +42,15 @@ struct SyncServerState {
     // Raised by every start; a listener or phone thread of an earlier run ends when it differs
     // from the run it was started for, and leaves the shared members to the new run.
     std::shared_ptr<std::atomic<std::uint64_t>> run;
+    // The system's sockets, which every run listens on; they outlive every run.
+    platform::Sockets& sockets;
 };
 
 inline constexpr std::uint16_t kSyncServerPort = 9876;
 
 // Every member fresh and empty (0, false, empty texts and collections) but the shared
-// clipboard lock, which is `clipboard_lock` itself.
-SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock);
+// clipboard lock, which is `clipboard_lock` itself, and the sockets, which are `sockets`.
+SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock,
+                                      platform::Sockets& sockets);
 
 }  // namespace tavrinel::sync_server

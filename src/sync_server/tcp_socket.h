@@ -1,44 +1,32 @@
-// The few POSIX socket calls of the sync server, each as an owned socket or a plain value:
-// the listening socket, accepted connections with their timeouts, and the local address.
+// The sync server's sockets over the platform's: the listening socket, each phone's stream with
+// its timeouts, and the local address, with the texts the server reports for them.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "common/result.h"
+#include "platform/api/sockets.h"
 
 namespace tavrinel::sync_server {
 
-// Outcome of one receive or accept that did not fail outright.
-enum class IoWait { ready, would_block };
+// Waiting connections the listener keeps before the accept loop takes them.
+inline constexpr int kListenBacklog = 128;
 
 class TcpSocket {
   public:
     TcpSocket() = default;
-    explicit TcpSocket(int fd) : fd_(fd) {}
-    TcpSocket(TcpSocket&& other) noexcept;
-    TcpSocket& operator=(TcpSocket&& other) noexcept;
-    TcpSocket(const TcpSocket&) = delete;
-    TcpSocket& operator=(const TcpSocket&) = delete;
-    ~TcpSocket();
+    explicit TcpSocket(std::unique_ptr<platform::StreamSocket> stream)
+        : stream_(std::move(stream)) {}
 
-    // A TCP socket bound to every IPv4 interface on `port` (0: any free port), listening
-    // with a backlog of 128. Fails with the system's text.
-    static Result<TcpSocket> listen_all_ipv4(std::uint16_t port);
-
-    bool is_open() const { return fd_ >= 0; }
-    Status set_non_blocking(bool non_blocking);
+    bool is_open() const { return stream_ != nullptr; }
     Status set_receive_timeout(std::chrono::milliseconds timeout);
     Status set_send_timeout(std::chrono::milliseconds timeout);
-    // The port the socket is bound to.
-    Result<std::uint16_t> local_port() const;
-
-    // One waiting connection, none when nothing waits (non-blocking socket).
-    Result<std::optional<TcpSocket>> accept();
 
     // "a.b.c.d:port" ("[addr]:port" for IPv6), "unknown" when it cannot be read.
     std::string peer_text() const;
@@ -51,14 +39,34 @@ class TcpSocket {
     Result<bool> wait_readable(std::chrono::milliseconds timeout);
     // Sends every byte; never raises SIGPIPE. Fails when the send timeout runs out.
     Status send_all(std::span<const std::uint8_t> bytes);
-    void close();
+    void close() { stream_.reset(); }
 
   private:
-    int fd_ = -1;
+    std::unique_ptr<platform::StreamSocket> stream_;
 };
 
-// The IPv4 address the system would use to reach the internet, by connecting a UDP socket
-// (no packet is sent); "127.0.0.1" when that fails.
-std::string local_ipv4_address();
+class TcpListener {
+  public:
+    TcpListener() = default;
+
+    // A TCP socket bound to every IPv4 interface on `port` (0: any free port), listening
+    // with a backlog of kListenBacklog. Fails with the system's text.
+    static Result<TcpListener> listen_all_ipv4(platform::Sockets& sockets, std::uint16_t port);
+
+    Status set_non_blocking(bool non_blocking);
+    // The port the socket is bound to.
+    Result<std::uint16_t> local_port() const;
+    // One waiting connection, none when nothing waits (non-blocking socket).
+    Result<std::optional<TcpSocket>> accept();
+
+  private:
+    explicit TcpListener(std::unique_ptr<platform::ListeningSocket> socket)
+        : socket_(std::move(socket)) {}
+    std::unique_ptr<platform::ListeningSocket> socket_;
+};
+
+// The IPv4 address the system would use to reach the internet; "127.0.0.1" when that cannot
+// be found.
+std::string local_ipv4_address(platform::Sockets& sockets);
 
 }  // namespace tavrinel::sync_server

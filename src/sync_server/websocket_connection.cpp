@@ -1,5 +1,5 @@
-// The handshake is read with poll against one deadline; bytes after the request head are the
-// first frame bytes and go to the assembler.
+// The handshake waits for bytes against one deadline; bytes after the request head are the first
+// frame bytes and go to the assembler.
 #include "sync_server/websocket_connection.h"
 
 #include <array>

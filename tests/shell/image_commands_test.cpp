@@ -97,7 +97,7 @@ TEST_F(ImageCommandsTest, RecognitionRunsOffTheMainThreadOnTheStoredBytes) {
         noted.clipboard,  noted.desktop,        noted.keys,
         noted.source_app, noted.system_history, noted.consent,
         recognizer,       noted.autostart,      noted.packaged_startup,
-        noted.random,     noted.system_io};
+        noted.random,     noted.sockets,        noted.system_io};
     fake_.app.set_invoke_handler([this, &with_recognizer](platform::InvokeRequest request) {
         dispatch_invoke(with_recognizer, table_, std::move(request));
     });

@@ -48,7 +48,7 @@ class LinuxServicesCommandsTest : public CommandTest {
         platform_.clipboard,  platform_.desktop,   platform_.keys,
         platform_.source_app, no_history_,         no_consent_,
         tesseract_,           platform_.autostart, platform_.packaged_startup,
-        platform_.random,     platform_.system_io};
+        platform_.random,     platform_.sockets,   platform_.system_io};
 };
 
 TEST_F(LinuxServicesCommandsTest, TesseractReadsTheWordsDrawnIntoAnImage) {

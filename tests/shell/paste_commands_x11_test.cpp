@@ -40,7 +40,7 @@ class PasteX11Test : public WindowTest {
             fake_.app, fake_.tray, fake_.shortcuts, fake_.dialogs, fake_.opener,
             fake_.single_instance, fake_.clipboard, *desktop_, *keys_, fake_.source_app,
             fake_.system_history, fake_.consent, fake_.text_recognizer, fake_.autostart,
-            fake_.packaged_startup, fake_.random, platform::native_system_io()});
+            fake_.packaged_startup, fake_.random, fake_.sockets, platform::native_system_io()});
 
         const auto db = data_folder_ / "tavrinel.db";
         ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db).ok());

@@ -4,7 +4,7 @@ tavrinel_add_test(NAME sync_message_writer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_message_writer_test.cpp LIBS tavrinel_sync_protocol)
 tavrinel_add_test(NAME sync_server_live_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_server_live_test.cpp
-  LIBS tavrinel_sync_server tavrinel_platform_fake)
+  LIBS tavrinel_sync_server tavrinel_platform_fake tavrinel_linux_sockets)
 tavrinel_add_test(NAME sync_clip_queries_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sync_clip_queries_test.cpp LIBS tavrinel_sync_server)
 tavrinel_add_test(NAME sync_clip_search_test

@@ -22,6 +22,7 @@
 #include "platform/fake/call_log.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_system_services.h"
+#include "platform/linux/posix_sockets.h"
 #include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
@@ -90,8 +91,9 @@ class SyncServerLive : public ::testing::Test {
     platform::fake::CallLog log_;
     platform::fake::FakeClipboard clipboard_{log_};
     platform::fake::FakeRandom random_{log_};
+    platform::posix::PosixSockets sockets_;
     std::shared_ptr<SyncServerState> state_ = std::make_shared<SyncServerState>(
-        new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
+        new_sync_server_state(std::make_shared<capture::ClipboardLock>(), sockets_));
     std::shared_ptr<std::atomic<std::uint16_t>> port_ =
         std::make_shared<std::atomic<std::uint16_t>>(0);
     std::string token_;
@@ -515,8 +517,9 @@ TEST(SyncListener, PortInUseFailsTheStartWithTheBindFailure) {
     std::uint16_t port = ntohs(address.sin_port);
 
     test::TempFolder folder;
+    platform::posix::PosixSockets sockets;
     auto state = std::make_shared<SyncServerState>(
-        new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
+        new_sync_server_state(std::make_shared<capture::ClipboardLock>(), sockets));
     platform::fake::CallLog calls;
     platform::fake::FakeRandom random(calls);
     platform::fake::FakeClipboard clipboard(calls);
@@ -552,8 +555,9 @@ TEST(SyncListener, PortInUseFailsTheStartWithTheBindFailure) {
 }
 
 TEST(SyncServerControl, DecisionsAndTokens) {
+    platform::posix::PosixSockets sockets;
     auto state = std::make_shared<SyncServerState>(
-        new_sync_server_state(std::make_shared<capture::ClipboardLock>()));
+        new_sync_server_state(std::make_shared<capture::ClipboardLock>(), sockets));
     EXPECT_EQ(decide_sync_request(*state, "  ", true).error(),
               "The pairing request is missing a device id.");
     EXPECT_EQ(decide_sync_request(*state, "x", false).error(),

@@ -14,6 +14,7 @@
 #include "platform/api/packaged_startup.h"
 #include "platform/api/random.h"
 #include "platform/api/single_instance.h"
+#include "platform/api/sockets.h"
 #include "platform/api/source_app.h"
 #include "platform/api/system_clipboard_history.h"
 #include "platform/api/system_io.h"
@@ -41,6 +42,7 @@ struct Platform {
     Autostart& autostart;
     PackagedStartup& packaged_startup;
     Random& random;
+    Sockets& sockets;
     // Files, folders, the large-stack thread and standard error (the fake passes its recorder).
     SystemIo& system_io;
 };

@@ -26,6 +26,7 @@ Platform FakePlatform::platform() {
                     autostart,
                     packaged_startup,
                     random,
+                    sockets,
                     system_io};
 }
 

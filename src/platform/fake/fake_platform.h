@@ -11,6 +11,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_host_services.h"
+#include "platform/fake/fake_sockets.h"
 #include "platform/fake/fake_system_io.h"
 #include "platform/fake/fake_system_services.h"
 
@@ -40,6 +41,7 @@ class FakePlatform {
     FakeAutostart autostart{log};
     FakePackagedStartup packaged_startup{log};
     FakeRandom random{log};
+    FakeSockets sockets{log};
     FakeSystemIo system_io{log};
     // Last: its pools are joined first, before the services their tasks may use go away.
     FakeApp app;

@@ -40,7 +40,7 @@ add_library(tavrinel_linux_backend STATIC
 )
 target_link_libraries(tavrinel_linux_backend PUBLIC
   tavrinel_linux_host tavrinel_linux_clipboard tavrinel_linux_input
-  tavrinel_linux_system_services tavrinel_native_system_io)
+  tavrinel_linux_system_services tavrinel_linux_sockets tavrinel_native_system_io)
 
 # The program. Linked targets defined later in the build are resolved at generation.
 add_executable(tavrinel ${PROJECT_SOURCE_DIR}/src/main.cpp)

@@ -12,6 +12,7 @@
 #include "platform/linux/gtk_host_app.h"
 #include "platform/linux/gtk_tray.h"
 #include "platform/linux/linux_system_services.h"
+#include "platform/linux/posix_sockets.h"
 #include "platform/linux/posix_system_io.h"
 #include "platform/linux/socket_single_instance.h"
 #include "platform/linux/tesseract_text_recognizer.h"
@@ -55,6 +56,7 @@ struct LinuxBackend::Services {
     TesseractTextRecognizer text_recognizer;
     NotPackagedStartup packaged_startup;
     SystemRandom random;
+    posix::PosixSockets sockets;
 
     ~Services() {
         // Threads that post to the main loop stop before the loop's owner goes.
@@ -71,10 +73,10 @@ struct LinuxBackend::Services {
 
 LinuxBackend::LinuxBackend(std::unique_ptr<Services> services) : services_(std::move(services)) {
     Services& s = *services_;
-    platform_.reset(new Platform{*s.app, *s.tray, *s.shortcuts, *s.dialogs, s.opener,
-                                 *s.single_instance, *s.clipboard, *s.desktop, *s.keys,
-                                 *s.source_app, s.system_history, s.consent, s.text_recognizer,
-                                 *s.autostart, s.packaged_startup, s.random, native_system_io()});
+    platform_.reset(new Platform{
+        *s.app, *s.tray, *s.shortcuts, *s.dialogs, s.opener, *s.single_instance, *s.clipboard,
+        *s.desktop, *s.keys, *s.source_app, s.system_history, s.consent, s.text_recognizer,
+        *s.autostart, s.packaged_startup, s.random, s.sockets, native_system_io()});
 }
 
 LinuxBackend::~LinuxBackend() {
