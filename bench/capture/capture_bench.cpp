@@ -12,6 +12,7 @@
 #include "capture/clipboard_monitor.h"
 #include "common/image_codec.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
 #include "support/temp_folder.h"
@@ -45,12 +46,13 @@ class CaptureRig {
         clipboard_ = std::move(clipboard).value();
         source_ = std::move(source).value();
         db_ = folder_ / "tavrinel.db";
-        if (!store::init_clip_database(db_).ok())
+        if (!store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok())
             return false;
         ClipboardMonitorContext context;
         context.app = &fake_.app;
         context.clipboard = clipboard_.get();
         context.source_app = source_.get();
+        context.system_io = &fake_.system_io;
         context.db_path = db_;
         context.clipboard_lock = std::make_shared<ClipboardLock>();
         context.suppressed_hash = std::make_shared<SuppressedHashCell>();

@@ -16,6 +16,7 @@
 #include "platform/fake/call_log.h"
 #include "platform/fake/fake_app.h"
 #include "platform/fake/fake_host_services.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_database_keeper.h"
 #include "store/clip_records.h"
@@ -94,13 +95,13 @@ struct Fixture {
     platform::fake::CallLog log;
     platform::fake::FakeDialogs dialogs{log};
     platform::fake::FakeOpener opener{log};
-    platform::fake::FakeApp app{log, {"tavrinel"}, dialogs, opener};
+    platform::fake::FakeApp app{log, {"tavrinel"}, dialogs, opener, platform::native_system_io()};
     std::optional<store::ClipDatabaseKeeper> keeper;
 
     Fixture() {
-        (void)store::init_clip_database(history);
+        (void)store::init_clip_database(tavrinel::platform::native_system_io(), history);
         fill_store(history);
-        (void)store::init_clip_database(history);
+        (void)store::init_clip_database(tavrinel::platform::native_system_io(), history);
         if (auto opened = store::ClipDatabaseKeeper::open(history); opened.ok())
             keeper.emplace(std::move(*opened));
     }
@@ -146,7 +147,7 @@ void BM_ImportHistoryArchiveIntoEmptyHistory(benchmark::State& state) {
         state.PauseTiming();
         const std::filesystem::path target =
             f.folder / ("imported-" + std::to_string(round++) + ".db");
-        (void)store::init_clip_database(target);
+        (void)store::init_clip_database(tavrinel::platform::native_system_io(), target);
         auto keeper = store::ClipDatabaseKeeper::open(target);
         ArchiveImportJob job{f.app,
                              platform::native_system_io(),

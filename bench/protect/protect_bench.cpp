@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/linux/posix_system_io.h"
 #include "protect/master_password.h"
 #include "store/clip_database.h"
 #include "store/clip_edits.h"
@@ -37,7 +38,7 @@ BENCHMARK(BM_VerifyMasterPassword)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 void BM_UnlockThousandClips(benchmark::State& state) {
     test::TempFolder folder;
     const auto db = folder.path() / store::kClipDatabaseFileName;
-    if (!store::init_clip_database(db).ok()) {
+    if (!store::init_clip_database(tavrinel::platform::native_system_io(), db).ok()) {
         state.SkipWithError("no database");
         return;
     }

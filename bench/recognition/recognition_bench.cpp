@@ -13,6 +13,7 @@
 
 #include "common/image_codec.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/posix_system_io.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "shell/app_state.h"
 #include "shell/commands/command_table.h"
@@ -45,7 +46,7 @@ class Rig {
     explicit Rig(const platform::linux_host::LocaleVariables& locale)
         : tesseract_(locale, platform::linux_host::default_model_folder()) {
         const auto db = folder_.path() / store::kClipDatabaseFileName;
-        (void)store::init_clip_database(db);
+        (void)store::init_clip_database(tavrinel::platform::native_system_io(), db);
         for (int i = 0; i < 1000; ++i) {
             auto clip = store::build_clipboard_text_clip("note " + std::to_string(i), std::nullopt);
             (void)store::save_captured_clip(db, *clip, false);

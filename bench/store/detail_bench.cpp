@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/image_codec.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_database_keeper.h"
 #include "store/clip_queries.h"
@@ -58,7 +59,7 @@ class HugeClips {
   public:
     const std::filesystem::path& db() {
         if (!ready_) {
-            (void)init_clip_database(db_);
+            (void)init_clip_database(tavrinel::platform::native_system_io(), db_);
             const std::string text = huge_text();
             text_id_ =
                 insert(db_, "text",

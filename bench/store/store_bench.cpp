@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/utc_time.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_database_keeper.h"
 #include "store/clip_queries.h"
@@ -90,9 +91,9 @@ class StoreCache {
         if (found != stores_.end())
             return found->second;
         const auto db = root_ / ("clips-" + std::to_string(count) + ".db");
-        (void)init_clip_database(db);
+        (void)init_clip_database(tavrinel::platform::native_system_io(), db);
         fill_store(db, count);
-        (void)init_clip_database(db);
+        (void)init_clip_database(tavrinel::platform::native_system_io(), db);
         if (auto keeper = ClipDatabaseKeeper::open(db); keeper.ok())
             keepers_.emplace(count, std::move(*keeper));
         return stores_.emplace(count, db).first->second;
@@ -221,19 +222,22 @@ void register_all(StoreCache& cache) {
                             "UPDATE clips SET content_hash = '' WHERE id % 10 <> 0");
                     }
                     s.ResumeTiming();
-                    check(s, init_clip_database(copy).ok(), "init failed");
+                    check(s, init_clip_database(tavrinel::platform::native_system_io(), copy).ok(),
+                          "init failed");
                 }
             })
             ->Arg(size)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
 
-        benchmark::RegisterBenchmark("init_clip_database",
-                                     [&cache, size](benchmark::State& s) {
-                                         const auto& db = cache.store(size);
-                                         for (auto _ : s)
-                                             check(s, init_clip_database(db).ok(), "init failed");
-                                     })
+        benchmark::RegisterBenchmark(
+            "init_clip_database",
+            [&cache, size](benchmark::State& s) {
+                const auto& db = cache.store(size);
+                for (auto _ : s)
+                    check(s, init_clip_database(tavrinel::platform::native_system_io(), db).ok(),
+                          "init failed");
+            })
             ->Arg(size)
             ->Unit(benchmark::kMillisecond);
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
 #include "store/clip_records.h"
@@ -50,7 +51,7 @@ const std::filesystem::path& filled_history(int count) {
     if (auto found = made.find(count); found != made.end())
         return found->second;
     const auto db = folder.path() / ("history-" + std::to_string(count) + ".db");
-    if (!store::init_clip_database(db).ok())
+    if (!store::init_clip_database(platform::native_system_io(), db).ok())
         throw std::runtime_error("could not create the history");
     auto connection = store::open_clip_database(db);
     (void)connection->execute("BEGIN");

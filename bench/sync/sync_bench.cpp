@@ -24,6 +24,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_system_services.h"
 #include "platform/linux/posix_sockets.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_database_keeper.h"
 #include "store/clip_records.h"
@@ -86,7 +87,8 @@ class Server {
   public:
     Server() {
         db_path_ = folder_ / "tavrinel.db";
-        ready_ = static_cast<bool>(store::init_clip_database(db_path_));
+        ready_ = static_cast<bool>(
+            store::init_clip_database(tavrinel::platform::native_system_io(), db_path_));
         fill_store(db_path_);
         // The program keeps one idle connection open while it runs, so the phones' connections
         // never close the log last.
@@ -99,6 +101,7 @@ class Server {
         request.database_path = [this]() -> Result<std::filesystem::path> { return db_path_; };
         request.random = &random_;
         request.clipboard = &clipboard_;
+        request.system_io = &platform::native_system_io();
         request.port = 0;
         request.listening_port = port_;
         ready_ = ready_ && static_cast<bool>(start_sync_server(request)) &&

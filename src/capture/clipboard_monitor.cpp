@@ -43,7 +43,7 @@ void ClipboardMonitor::log(std::string_view line) const {
     if (context_.log_line) {
         context_.log_line(line);
     } else {
-        write_stderr_line(line);
+        write_stderr_line(*context_.system_io, line);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/api/app.h"
 #include "platform/api/clipboard.h"
 #include "platform/api/source_app.h"
+#include "platform/api/system_io.h"
 #include "store/clip_records.h"
 
 namespace tavrinel::capture {
@@ -37,8 +38,10 @@ struct ClipboardMonitorContext {
     // The live settings; `default_settings` stand in for retention when they cannot be read.
     CaptureSettingsSource settings;
     CaptureSettings default_settings;
-    // Where standard-error lines go; standard error when empty.
+    // Where standard-error lines go; when empty, standard error through `system_io`, which must
+    // then be set.
     LineSink log_line;
+    platform::SystemIo* system_io = nullptr;
     // Monotonic time for the retention schedule; the steady clock when empty.
     MonotonicClock now;
 };

@@ -14,8 +14,7 @@ target_include_directories(tavrinel_common PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(tavrinel_common SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(tavrinel_common
   PUBLIC Threads::Threads
-  # The standard-error writer hands its lines to the system's SystemIo.
-  PRIVATE PkgConfig::SODIUM PkgConfig::LIBPNG tavrinel_native_system_io)
+  PRIVATE PkgConfig::SODIUM PkgConfig::LIBPNG)
 # stb_image copies a chunk of length 0 (an empty IDAT) into a buffer it has not allocated yet,
 # calling memcpy with a null pointer: harmless, and not our code to change, so UBSan's check
 # of that one rule is off for the file that compiles stb_image.

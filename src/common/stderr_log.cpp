@@ -8,12 +8,12 @@
 
 namespace tavrinel {
 
-void write_stderr_line(std::string_view line) {
+void write_stderr_line(platform::SystemIo& io, std::string_view line) {
     std::string buffer;
     buffer.reserve(line.size() + 1);
     buffer.append(line);
     buffer.push_back('\n');
-    platform::native_system_io().write_standard_error(buffer);
+    io.write_standard_error(buffer);
 }
 
 }  // namespace tavrinel

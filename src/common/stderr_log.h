@@ -6,9 +6,12 @@
 
 namespace tavrinel {
 
-// Writes `line` + "\n" to standard error through the system's SystemIo. A short write (rare,
-// e.g. on a full pipe) is continued; failures are ignored, as there is nowhere left to report
-// them.
-void write_stderr_line(std::string_view line);
+namespace platform {
+class SystemIo;
+}
+
+// Writes `line` + "\n" to standard error through `io`. A short write (rare, e.g. on a full
+// pipe) is continued; failures are ignored, as there is nowhere left to report them.
+void write_stderr_line(platform::SystemIo& io, std::string_view line);
 
 }  // namespace tavrinel

@@ -90,6 +90,7 @@ std::string history_item_time_text(std::int64_t universal_time) {
 }
 
 Result<HistoryImportReport> import_system_history(platform::SystemClipboardHistory& history,
+                                                  platform::SystemIo& io,
                                                   const std::filesystem::path& db_path) {
     TAVRINEL_TRY(platform::SystemHistoryListing listing, history.list_items());
     switch (listing.status) {
@@ -113,8 +114,8 @@ Result<HistoryImportReport> import_system_history(platform::SystemClipboardHisto
     for (std::size_t i = 0; i < listing.items.size(); ++i) {
         auto record = record_of(listing.items[i]);
         if (!record.ok()) {
-            write_stderr_line("Skipping clipboard history item " + std::to_string(i) + ": " +
-                              record.error());
+            write_stderr_line(
+                io, "Skipping clipboard history item " + std::to_string(i) + ": " + record.error());
             continue;
         }
         if (*record)

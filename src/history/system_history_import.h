@@ -8,6 +8,7 @@
 
 #include "common/result.h"
 #include "platform/api/system_clipboard_history.h"
+#include "platform/api/system_io.h"
 
 namespace tavrinel::history {
 
@@ -25,9 +26,10 @@ std::string history_item_time_text(std::int64_t universal_time);
 // Lists the history, turns its items into clips (oldest first, the system's order kept among
 // equal times) and saves them. A status other than success is a report with no items. An item
 // that cannot be read is skipped with a "Skipping clipboard history item {i}: {error}" line on
-// standard error. A failure to list or to save ends the import with its text; records saved
-// before it stay. No "clip-added" event is sent.
+// standard error through `io`. A failure to list or to save ends the import with its text; records
+// saved before it stay. No "clip-added" event is sent.
 Result<HistoryImportReport> import_system_history(platform::SystemClipboardHistory& history,
+                                                  platform::SystemIo& io,
                                                   const std::filesystem::path& db_path);
 
 }  // namespace tavrinel::history

@@ -24,14 +24,14 @@ constexpr const char* kUndoFailedPrefix = "Failed to undo a Tavrinel settings up
 
 class UpdateUndo {
   public:
-    UpdateUndo() = default;
+    explicit UpdateUndo(platform::SystemIo& io) : io_(io) {}
     UpdateUndo(const UpdateUndo&) = delete;
     UpdateUndo& operator=(const UpdateUndo&) = delete;
     ~UpdateUndo() {
         for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
             Status undone = (*step)();
             if (!undone.ok())
-                write_stderr_line(kUndoFailedPrefix + undone.error());
+                write_stderr_line(io_, kUndoFailedPrefix + undone.error());
         }
     }
 
@@ -39,6 +39,7 @@ class UpdateUndo {
     void keep() { steps_.clear(); }
 
   private:
+    platform::SystemIo& io_;
     std::vector<std::function<Status()>> steps_;
 };
 
@@ -112,7 +113,7 @@ Result<settings::DesktopSettingsView> apply_desktop_settings(platform::Platform&
     TAVRINEL_TRY(settings::DesktopSettings previous, stored_record(platform));
     TAVRINEL_CHECK(protect::check_current_master_password(
         update.master_password, update.current_master_password, snapshot.master_password_hash));
-    UpdateUndo undo;
+    UpdateUndo undo(platform.system_io);
 
     // 2. Shortcut.
     TAVRINEL_TRY(std::optional<std::string> previous_shortcut,

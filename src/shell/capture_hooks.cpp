@@ -24,6 +24,7 @@ void install_capture_hooks(SetupHooks& hooks) {
         context.app = &p.app;
         context.clipboard = &p.clipboard;
         context.source_app = &p.source_app;
+        context.system_io = &p.system_io;
         context.db_path = std::move(start.db_path);
         context.clipboard_lock = std::move(start.clipboard_lock);
         context.suppressed_hash = std::move(start.suppressed_hash);

@@ -10,7 +10,7 @@ namespace tavrinel::shell {
 void install_history_hooks(SetupHooks& hooks) {
     hooks.import_system_history = [](platform::Platform& p, const std::filesystem::path& db_path) {
         return capture::run_on_main_thread_and_wait<HistoryImportReport>(p.app, [&p, db_path] {
-            return history::import_system_history(p.system_history, db_path);
+            return history::import_system_history(p.system_history, p.system_io, db_path);
         });
     };
 }

@@ -11,11 +11,12 @@ std::string listener_mode_label(bool history_available) {
                              : "Live clipboard monitor";
 }
 
-HistoryImportReport startup_history_import_status(Result<HistoryImportReport> import) {
+HistoryImportReport startup_history_import_status(platform::SystemIo& io,
+                                                  Result<HistoryImportReport> import) {
     if (import.ok())
         return std::move(import).value();
     std::string text = "Clipboard history import failed: " + import.error();
-    write_stderr_line(text);
+    write_stderr_line(io, text);
     return HistoryImportReport{text, 0, false};
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "history/system_history_import.h"
+#include "platform/api/system_io.h"
 #include "shell/app_state.h"
 
 namespace tavrinel::shell {
@@ -17,7 +18,9 @@ using HistoryImportReport = history::HistoryImportReport;
 std::string listener_mode_label(bool history_available);
 
 // The report as it is, or for an error: the line "Clipboard history import failed: {error}" on
-// standard error, that text as the status, 0 items and the history not available.
-HistoryImportReport startup_history_import_status(Result<HistoryImportReport> import);
+// standard error (through `io`), that text as the status, 0 items and the history not
+// available.
+HistoryImportReport startup_history_import_status(platform::SystemIo& io,
+                                                  Result<HistoryImportReport> import);
 
 }  // namespace tavrinel::shell

@@ -52,7 +52,8 @@ int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks 
             window::on_second_instance(platform, args, working_dir);
         });
     if (!first.ok()) {
-        write_stderr_line("Failed to set up the single-instance guard: " + first.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to set up the single-instance guard: " + first.error());
         return 1;
     }
     if (!*first) {
@@ -76,10 +77,11 @@ int run(platform::Platform& platform, const ContextFactory& factory, SetupHooks 
     auto context = build_context_on_large_stack(platform.system_io, factory);
     if (!context.ok()) {
         if (context.error() == kContextThreadError) {
-            write_stderr_line(context.error());
+            write_stderr_line(platform.system_io, context.error());
             return 1;
         }
-        write_stderr_line("The generated context failed during creation: " + context.error());
+        write_stderr_line(platform.system_io,
+                          "The generated context failed during creation: " + context.error());
         return kContextFailedExitCode;
     }
 

@@ -69,8 +69,9 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
     if (startup.ok()) {
         loaded.launch_on_startup_enabled = *startup;
     } else {
-        write_stderr_line("Failed to apply Tavrinel startup setting during setup: " +
-                          startup.error());
+        write_stderr_line(
+            platform.system_io,
+            "Failed to apply Tavrinel startup setting during setup: " + startup.error());
         loaded.launch_on_startup_enabled = false;
     }
 
@@ -87,8 +88,9 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
     if (hooks.register_global_shortcut) {
         auto registered = hooks.register_global_shortcut(platform, loaded.shortcut);
         if (!registered.ok()) {
-            write_stderr_line("Failed to register the Tavrinel shortcut during setup: " +
-                              registered.error());
+            write_stderr_line(
+                platform.system_io,
+                "Failed to register the Tavrinel shortcut during setup: " + registered.error());
         }
     }
 
@@ -98,25 +100,28 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
     // 8. Clip database (stop).
     TAVRINEL_TRY(auto data_folder, platform.app.data_folder());
     TAVRINEL_TRY(auto db_path, store::clip_database_path(platform.system_io, data_folder));
-    TAVRINEL_CHECK(store::init_clip_database(db_path));
+    TAVRINEL_CHECK(store::init_clip_database(platform.system_io, db_path));
 
     // 9. System clipboard history import; never stops start-up.
     Result<HistoryImportReport> imported =
         hooks.import_system_history
             ? hooks.import_system_history(platform, db_path)
             : Result<HistoryImportReport>(HistoryImportReport{"", 0, false});
-    HistoryImportReport report = startup_history_import_status(std::move(imported));
+    HistoryImportReport report =
+        startup_history_import_status(platform.system_io, std::move(imported));
 
     // 10. Retention, once; failures are only logged.
     auto expired =
         store::delete_expired_clips(db_path, loaded.clip_expiry_days, loaded.clip_expiry_enabled);
     if (!expired.ok()) {
-        write_stderr_line("Failed to apply clip expiry cleanup during startup: " + expired.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to apply clip expiry cleanup during startup: " + expired.error());
     }
     auto trimmed = store::enforce_clip_storage_limit(db_path, loaded.clip_storage_limit);
     if (!trimmed.ok()) {
-        write_stderr_line("Failed to enforce clip storage limit during startup: " +
-                          trimmed.error());
+        write_stderr_line(
+            platform.system_io,
+            "Failed to enforce clip storage limit during startup: " + trimmed.error());
     }
 
     // 11. AppState.
@@ -130,7 +135,8 @@ Status setup_app(platform::Platform& platform, const SetupHooks& hooks) {
     if (keeper.ok()) {
         app_state->database_keeper.emplace(std::move(*keeper));
     } else {
-        write_stderr_line("Failed to keep the clip database open: " + keeper.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to keep the clip database open: " + keeper.error());
     }
     platform.app.states().manage(std::move(app_state));
 

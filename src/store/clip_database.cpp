@@ -231,7 +231,7 @@ Status ensure_clips_column(sqlite::Connection& connection, std::string_view name
                               std::string(definition));
 }
 
-Status backfill_content_hashes(sqlite::Connection& connection) {
+Status backfill_content_hashes(platform::SystemIo& io, sqlite::Connection& connection) {
     std::vector<HashlessRow> rows;
     {
         TAVRINEL_TRY(sqlite::Statement select,
@@ -251,8 +251,9 @@ Status backfill_content_hashes(sqlite::Connection& connection) {
     }
     if (rows.empty())
         return ok_status();
-    write_stderr_line("Tavrinel: computing the content hashes of " + std::to_string(rows.size()) +
-                      " stored clips (once, after an upgrade)");
+    write_stderr_line(io, "Tavrinel: computing the content hashes of " +
+                              std::to_string(rows.size()) +
+                              " stored clips (once, after an upgrade)");
     TAVRINEL_TRY(sqlite::Transaction transaction,
                  sqlite::Transaction::begin(connection, sqlite::TransactionKind::kImmediate));
     TAVRINEL_TRY(sqlite::Statement update,
@@ -337,7 +338,7 @@ Result<bool> clip_substring_index_in_step(sqlite::Connection& connection) {
     return index_in_step(connection, kTrigramIndex);
 }
 
-Status init_clip_database(const std::filesystem::path& path) {
+Status init_clip_database(platform::SystemIo& io, const std::filesystem::path& path) {
     TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(path));
     // Indexes and triggers made now (a new or upgraded file) have not seen older rows.
     TAVRINEL_TRY(const bool words_kept, index_objects_exist(connection, kWordIndex));
@@ -363,7 +364,7 @@ Status init_clip_database(const std::filesystem::path& path) {
                            "clips(text_preview) WHERE is_locked = 0"));
     TAVRINEL_CHECK(bring_in_step(connection, kWordIndex, words_kept));
     TAVRINEL_CHECK(bring_in_step(connection, kTrigramIndex, trigrams_kept));
-    TAVRINEL_CHECK(backfill_content_hashes(connection));
+    TAVRINEL_CHECK(backfill_content_hashes(io, connection));
     return merge_duplicate_clips(connection);
 }
 

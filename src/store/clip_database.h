@@ -31,8 +31,9 @@ Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
 Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path);
 
 // The start-up routine; the first failing step ends it with SQLite's message. Idempotent.
-// Each full-text index is rebuilt only when it is new or out of step with the rows.
-[[nodiscard]] Status init_clip_database(const std::filesystem::path& path);
+// Each full-text index is rebuilt only when it is new or out of step with the rows. Its line
+// for standard error goes through `io`.
+[[nodiscard]] Status init_clip_database(platform::SystemIo& io, const std::filesystem::path& path);
 
 // Adds the column to `clips` when "PRAGMA table_info(clips)" lacks it. `name` and
 // `definition` go into the SQL text as they are: only the program's own constants belong here.
@@ -40,9 +41,10 @@ Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path)
                                          std::string_view definition);
 
 // The steps of init_clip_database after the columns, for callers that already hold a
-// connection. The backfill commits once, after every hash (and says on standard error what it
-// is doing when there is any); the merge's statements each commit by themselves.
-[[nodiscard]] Status backfill_content_hashes(sqlite::Connection& connection);
+// connection. The backfill commits once, after every hash (and says on standard error, through
+// `io`, what it is doing when there is any); the merge's statements each commit by themselves.
+[[nodiscard]] Status backfill_content_hashes(platform::SystemIo& io,
+                                             sqlite::Connection& connection);
 [[nodiscard]] Status merge_duplicate_clips(sqlite::Connection& connection);
 [[nodiscard]] Status rebuild_clip_search_index(sqlite::Connection& connection);
 

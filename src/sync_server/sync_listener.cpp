@@ -21,8 +21,8 @@ constexpr std::chrono::milliseconds kReceiveTimeout{250};
 constexpr std::chrono::milliseconds kSendTimeout{10'000};
 constexpr const char* kPrefix = "[Tavrinel Sync] ";
 
-void log(const std::string& line) {
-    write_stderr_line(kPrefix + line);
+void log(platform::SystemIo& io, const std::string& line) {
+    write_stderr_line(io, kPrefix + line);
 }
 
 template <class Job>
@@ -53,6 +53,7 @@ struct ConnectionContext {
     std::filesystem::path db_path;
     std::shared_ptr<SyncServerState> state;
     platform::Clipboard* clipboard;
+    platform::SystemIo* system_io;
     std::uint64_t run;
     SyncConnectionPlaces::Place place;
     std::uint64_t serial;
@@ -65,7 +66,7 @@ void serve_connection(ConnectionContext& context, const std::string& peer) {
     Result<WebSocketConnection> opened =
         WebSocketConnection::accept(std::move(context.socket), context.budget);
     if (!opened) {
-        log("WebSocket handshake failed: " + opened.error());
+        log(*context.system_io, "WebSocket handshake failed: " + opened.error());
         return;
     }
     WebSocketConnection& ws = *opened;
@@ -74,21 +75,23 @@ void serve_connection(ConnectionContext& context, const std::string& peer) {
     const auto pairing_deadline = std::chrono::steady_clock::now() + context.pairing_timeout;
     SyncConnectionState connection;
     connection.serial = context.serial;
-    SyncMessageContext message_context{context.db_path, peer, state, *context.clipboard};
+    SyncMessageContext message_context{context.db_path, peer, state, *context.clipboard,
+                                       *context.system_io};
     for (;;) {
         if (run_is_over(state, context.run)) {
             (void)ws.send_close();
             break;
         }
         if (!connection.token_accepted && std::chrono::steady_clock::now() >= pairing_deadline) {
-            log("Client " + peer + " disconnected: no pairing request with the current token " +
-                "within " + std::to_string(context.pairing_timeout.count()) + " ms");
+            log(*context.system_io,
+                "Client " + peer + " disconnected: no pairing request with the current token " +
+                    "within " + std::to_string(context.pairing_timeout.count()) + " ms");
             (void)ws.send_close();
             break;
         }
         Result<std::optional<WsEvent>> event = ws.read();
         if (!event) {
-            log("Client " + peer + " disconnected: " + event.error());
+            log(*context.system_io, "Client " + peer + " disconnected: " + event.error());
             break;
         }
         if (!*event)
@@ -119,29 +122,30 @@ void serve_connection(ConnectionContext& context, const std::string& peer) {
         }
         remove_own_pending_approvals(state, connection);
     }
-    log("Client disconnected: " + peer);
+    log(*context.system_io, "Client disconnected: " + peer);
 }
 
 void handle_sync_connection(ConnectionContext context) {
     std::string peer = context.socket.peer_text();
-    log("Client connected: " + peer);
+    log(*context.system_io, "Client connected: " + peer);
     (void)context.socket.set_send_timeout(kSendTimeout);
     serve_connection(context, peer);
 }
 
 }  // namespace
 
-Result<TcpListener> open_sync_listener(platform::Sockets& sockets, std::uint16_t port) {
+Result<TcpListener> open_sync_listener(platform::SystemIo& io, platform::Sockets& sockets,
+                                       std::uint16_t port) {
     Result<TcpListener> listener = TcpListener::listen_all_ipv4(sockets, port);
     if (!listener) {
         std::string failure =
             "Failed to bind 0.0.0.0:" + std::to_string(port) + ": " + listener.error();
-        log(failure);
+        log(io, failure);
         return fail(std::move(failure));
     }
     if (Status blocking = listener->set_non_blocking(true); !blocking) {
         std::string failure = "Failed to make listener non-blocking: " + blocking.error();
-        log(failure);
+        log(io, failure);
         return fail(std::move(failure));
     }
     return listener;
@@ -156,7 +160,7 @@ void run_sync_listener(SyncListenerContext context) {
     if (context.listening_port)
         context.listening_port->store(port);
     *state.running->lock_ignoring_poison() = true;
-    log("Server listening on " + address + ":" + std::to_string(port));
+    log(*context.system_io, "Server listening on " + address + ":" + std::to_string(port));
     auto places =
         std::make_shared<SyncConnectionPlaces>(kMaxConnections, kMaxUnpairedConnectionsPerAddress);
     auto budget = std::make_shared<WsByteBudget>(context.unfinished_message_bytes);
@@ -164,7 +168,7 @@ void run_sync_listener(SyncListenerContext context) {
     while (!run_is_over(state, context.run)) {
         Result<std::optional<TcpSocket>> accepted = listener.accept();
         if (!accepted) {
-            log("Accept failed: " + accepted.error());
+            log(*context.system_io, "Accept failed: " + accepted.error());
             std::this_thread::sleep_for(kAcceptPoll);
             continue;
         }
@@ -176,16 +180,16 @@ void run_sync_listener(SyncListenerContext context) {
             SyncConnectionPlaces::take(places, (*accepted)->peer_host());
         if (!place)
             continue;  // closed at once by the socket's destructor
-        start_detached(
-            [connection = ConnectionContext{std::move(**accepted), context.db_path, context.state,
-                                            context.clipboard, context.run, std::move(*place),
-                                            ++serial, budget, context.pairing_timeout}]() mutable {
-                handle_sync_connection(std::move(connection));
-            });
+        start_detached([connection = ConnectionContext{
+                            std::move(**accepted), context.db_path, context.state,
+                            context.clipboard, context.system_io, context.run, std::move(*place),
+                            ++serial, budget, context.pairing_timeout}]() mutable {
+            handle_sync_connection(std::move(connection));
+        });
     }
     if (state.run->load() == context.run)
         reset_to_stopped(state);
-    log("Server stopped");
+    log(*context.system_io, "Server stopped");
 }
 
 void start_sync_listener_thread(SyncListenerContext context) {

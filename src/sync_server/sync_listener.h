@@ -10,6 +10,7 @@
 
 #include "common/result.h"
 #include "platform/api/clipboard.h"
+#include "platform/api/system_io.h"
 #include "sync_server/sync_server_state.h"
 #include "sync_server/tcp_socket.h"
 
@@ -36,6 +37,7 @@ struct SyncListenerContext {
     std::filesystem::path db_path;
     std::shared_ptr<SyncServerState> state;
     platform::Clipboard* clipboard = nullptr;  // lives as long as the process
+    platform::SystemIo* system_io = nullptr;   // the same; takes the lines for standard error
     // The run this listener serves (SyncServerState::run when it was started).
     std::uint64_t run = 0;
     // Set to the bound port once listening (for callers that asked for port 0).
@@ -45,8 +47,10 @@ struct SyncListenerContext {
 };
 
 // The listening socket of a run on every IPv4 interface, non-blocking. On failure writes its
-// log line and fails with the same text ("Failed to bind 0.0.0.0:9876: {system text}").
-Result<TcpListener> open_sync_listener(platform::Sockets& sockets, std::uint16_t port);
+// log line through `io` and fails with the same text ("Failed to bind 0.0.0.0:9876: {system
+// text}").
+Result<TcpListener> open_sync_listener(platform::SystemIo& io, platform::Sockets& sockets,
+                                       std::uint16_t port);
 
 // The listener's body; returns after a stop or a newer run.
 void run_sync_listener(SyncListenerContext context);

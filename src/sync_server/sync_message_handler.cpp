@@ -219,7 +219,7 @@ std::optional<std::string> handle_sync_message(std::string_view text,
                                                SyncConnectionState& connection) {
     Result<SyncMessage> message = parse_sync_message(text);
     if (!message) {
-        write_stderr_line("[Tavrinel Sync] Invalid message: " + message.error());
+        write_stderr_line(context.system_io, "[Tavrinel Sync] Invalid message: " + message.error());
         return write_sync_message(confirm(false, "Invalid message format: " + message.error()));
     }
     std::optional<SyncMessage> reply = dispatch(*message, context, connection);

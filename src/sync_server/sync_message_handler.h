@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/api/clipboard.h"
+#include "platform/api/system_io.h"
 #include "sync_server/sync_message.h"
 #include "sync_server/sync_server_state.h"
 
@@ -39,6 +40,7 @@ struct SyncMessageContext {
     std::string_view peer;
     SyncServerState& state;
     platform::Clipboard& clipboard;
+    platform::SystemIo& system_io;
 };
 
 // The reply text (write_sync_message), or none for messages that get no reply.

@@ -75,7 +75,8 @@ Result<SyncServerInfo> start_sync_server(const SyncStartRequest& request) {
         if (!*running) {
             TAVRINEL_TRY(std::filesystem::path db_path, request.database_path());
             TAVRINEL_TRY(std::string token, make_pairing_token(*request.random));
-            TAVRINEL_TRY(TcpListener listener, open_sync_listener(state.sockets, request.port));
+            TAVRINEL_TRY(TcpListener listener,
+                         open_sync_listener(*request.system_io, state.sockets, request.port));
             state.stop->store(false);
             std::uint64_t run = state.run->fetch_add(1) + 1;
             *state.token->lock_ignoring_poison() = std::move(token);
@@ -88,6 +89,7 @@ Result<SyncServerInfo> start_sync_server(const SyncStartRequest& request) {
             context.db_path = std::move(db_path);
             context.state = request.state;
             context.clipboard = request.clipboard;
+            context.system_io = request.system_io;
             context.run = run;
             context.listening_port = request.listening_port;
             context.pairing_timeout = request.pairing_timeout;

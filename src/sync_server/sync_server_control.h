@@ -42,6 +42,8 @@ struct SyncStartRequest {
     std::function<Result<std::filesystem::path>()> database_path;
     platform::Random* random = nullptr;
     platform::Clipboard* clipboard = nullptr;
+    // Takes the server's lines for standard error; lives as long as the process.
+    platform::SystemIo* system_io = nullptr;
     std::uint16_t port = kSyncServerPort;
     std::shared_ptr<std::atomic<std::uint16_t>> listening_port;
     // Smaller values let tests reach these limits quickly.

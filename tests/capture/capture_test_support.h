@@ -14,6 +14,7 @@
 #include "capture/clipboard_writes.h"
 #include "common/image_codec.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
 #include "support/temp_folder.h"
@@ -51,7 +52,7 @@ class CaptureFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         db_ = folder_ / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_).ok());
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
         settings_.app_origin_tracking_enabled = true;
         settings_.auto_lock_sensitive_clips = true;
         settings_.clip_expiry_days = 7;

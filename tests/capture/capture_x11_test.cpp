@@ -13,6 +13,7 @@
 #include "capture/clipboard_monitor.h"
 #include "common/image_codec.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
 #include "support/eventually.h"
@@ -68,7 +69,7 @@ class CaptureX11Test : public ::testing::Test {
         active_window_ = std::make_unique<ActiveWindowPeer>(session_->display());
 
         db_ = folder_ / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_).ok());
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
         ClipboardMonitorContext context;
         context.app = &fake_.app;
         context.clipboard = clipboard_.get();

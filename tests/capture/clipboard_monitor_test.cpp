@@ -12,6 +12,7 @@
 
 #include "capture/capture_test_support.h"
 #include "common/utf8.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
 
@@ -290,7 +291,7 @@ TEST_F(ClipboardMonitorTest, FirstPassImageNeedsAKnownOtherApplication) {
     for (const Case& c : cases) {
         test::TempFolder folder;
         db_ = folder / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_).ok());
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
         platform::ForegroundApp app;
         app.display_name = c.app;
         fake_.source_app.set_foreground_app(app);
@@ -349,7 +350,7 @@ TEST_F(ClipboardMonitorTest, AutomaticLockingOnlyWhenItsGateHolds) {
     for (const Case& c : cases) {
         test::TempFolder folder;
         db_ = folder / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_).ok());
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
         settings_.sensitive_clips_enabled = c.sensitive_on;
         settings_.auto_lock_sensitive_clips = c.auto_lock;
         settings_.master_password_set = c.password;
@@ -378,7 +379,9 @@ TEST_F(ClipboardMonitorTest, SeedIsTheFirstListRowSoAFavoriteWins) {
 
     EXPECT_EQ(seed_last_hash(folder_ / "missing" / "none.db"), std::nullopt);
     test::TempFolder empty;
-    ASSERT_TRUE(store::init_clip_database(empty / "tavrinel.db").ok());
+    ASSERT_TRUE(
+        store::init_clip_database(tavrinel::platform::native_system_io(), empty / "tavrinel.db")
+            .ok());
     EXPECT_EQ(seed_last_hash(empty / "tavrinel.db"), std::nullopt);
 }
 

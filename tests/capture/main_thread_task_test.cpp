@@ -56,7 +56,7 @@ class DroppingApp : public platform::fake::FakeApp {
 
 TEST(MainThreadTaskTest, ATaskDroppedUnrunGivesTheNoResultText) {
     platform::fake::FakePlatform fake;
-    DroppingApp app(fake.log, {"tavrinel"}, fake.dialogs, fake.opener);
+    DroppingApp app(fake.log, {"tavrinel"}, fake.dialogs, fake.opener, fake.system_io);
     auto result = run_on_main_thread_and_wait<int>(app, [] { return Result<int>(3); });
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "The main-thread clipboard task did not return a result.");

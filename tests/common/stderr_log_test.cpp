@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/posix_system_io.h"
 #include "support/temp_folder.h"
 
 namespace tavrinel {
@@ -38,7 +39,7 @@ TEST(StderrLog, LinesFromManyThreadsNeverInterleave) {
         threads.emplace_back([t] {
             const std::string line = line_of(t);
             for (int i = 0; i < kLines; ++i)
-                write_stderr_line(line);
+                write_stderr_line(platform::native_system_io(), line);
         });
     }
     for (auto& thread : threads)
@@ -65,8 +66,8 @@ TEST(StderrLog, WritesTheLineAndOneLineBreak) {
     ASSERT_GE(file, 0);
     const int saved = ::dup(STDERR_FILENO);
     ::dup2(file, STDERR_FILENO);
-    write_stderr_line("first");
-    write_stderr_line("");
+    write_stderr_line(platform::native_system_io(), "first");
+    write_stderr_line(platform::native_system_io(), "");
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
     ::close(file);

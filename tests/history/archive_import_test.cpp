@@ -15,6 +15,7 @@
 #include "common/image_codec.h"
 #include "common/utc_time.h"
 #include "history/archive_test_support.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_queries.h"
 #include "store/save_clip.h"
 #include "store/store_test_support.h"
@@ -132,7 +133,7 @@ TEST_F(ArchiveImportTest, ExportThenImportIntoAnEmptyHistoryKeepsEveryValue) {
     ASSERT_TRUE(run_archive_export(export_job(archive)).ok());
     const fs::path source_db = db_;
     db_ = folder_ / "other.db";
-    ASSERT_TRUE(store::init_clip_database(db_).ok());
+    ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
     auto reply = run_archive_import(import_job(archive));
     ASSERT_TRUE(reply.ok()) << reply.error();
 

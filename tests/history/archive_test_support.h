@@ -20,6 +20,7 @@
 #include "history/archive_import.h"
 #include "history/archive_progress.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "support/temp_folder.h"
 
@@ -85,7 +86,9 @@ inline std::vector<Progress> progress_events(platform::fake::FakeApp& app) {
 // A history in a temporary folder, initialised as at start-up.
 class ArchiveFixture : public ::testing::Test {
   protected:
-    ArchiveFixture() { EXPECT_TRUE(store::init_clip_database(db_).ok()); }
+    ArchiveFixture() {
+        EXPECT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
+    }
 
     history::ArchiveExportJob export_job(const std::filesystem::path& destination) {
         return history::ArchiveExportJob{fake_.app, fake_.system_io, clock_, db_, destination};

@@ -11,6 +11,7 @@
 #include "common/utc_time.h"
 #include "history/system_history_clear.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_queries.h"
 #include "support/temp_folder.h"
@@ -45,7 +46,7 @@ class SystemHistoryTest : public testing::Test {
   protected:
     void SetUp() override {
         db_ = folder_ / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_).ok());
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
     }
     void set_items(std::vector<SystemHistoryItem> items) {
         fake_.system_history.set_listing(
@@ -83,7 +84,7 @@ TEST_F(SystemHistoryTest, StatusProblemsAreReportsWithoutItems) {
     for (const Case& c : cases) {
         fake_.system_history.set_listing(
             SystemHistoryListing{c.status, {text_item("1", "hidden", "2024-01-01 00:00:00")}});
-        auto report = import_system_history(fake_.system_history, db_);
+        auto report = import_system_history(fake_.system_history, fake_.system_io, db_);
         ASSERT_TRUE(report.ok()) << report.error();
         EXPECT_EQ(report->status_message, c.message);
         EXPECT_EQ(report->imported_count, 0u);
@@ -94,7 +95,7 @@ TEST_F(SystemHistoryTest, StatusProblemsAreReportsWithoutItems) {
 
 TEST_F(SystemHistoryTest, AnEmptyHistoryIsAvailable) {
     set_items({});
-    auto report = import_system_history(fake_.system_history, db_);
+    auto report = import_system_history(fake_.system_history, fake_.system_io, db_);
     ASSERT_TRUE(report.ok());
     EXPECT_EQ(report->status_message,
               "Windows clipboard history is enabled, but no saved items were returned.");
@@ -135,7 +136,7 @@ TEST_F(SystemHistoryTest, ItemsBecomeClipsOldestFirstAndSkipsAreSilentOrLogged) 
         bad_image,
     });
     testing::internal::CaptureStderr();
-    auto report = import_system_history(fake_.system_history, db_);
+    auto report = import_system_history(fake_.system_history, fake_.system_io, db_);
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(report.ok()) << report.error();
     EXPECT_EQ(report->status_message, "Imported 6 item(s) from Windows clipboard history.");
@@ -163,8 +164,8 @@ TEST_F(SystemHistoryTest, ItemsBecomeClipsOldestFirstAndSkipsAreSilentOrLogged) 
 TEST_F(SystemHistoryTest, ImportingTwiceAddsNoSecondRow) {
     set_items({text_item("1", "kept once", "2024-01-01 00:00:00"),
                text_item("2", "also once", "2024-01-02 00:00:00")});
-    ASSERT_TRUE(import_system_history(fake_.system_history, db_).ok());
-    auto again = import_system_history(fake_.system_history, db_);
+    ASSERT_TRUE(import_system_history(fake_.system_history, fake_.system_io, db_).ok());
+    auto again = import_system_history(fake_.system_history, fake_.system_io, db_);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again->imported_count, 2u);
     EXPECT_EQ(*store::count_clips(db_), 2);
@@ -172,13 +173,14 @@ TEST_F(SystemHistoryTest, ImportingTwiceAddsNoSecondRow) {
 
 TEST_F(SystemHistoryTest, ListingAndSavingFailuresEndTheImport) {
     fake_.log.set_failure("history.list_items", "the system refused");
-    auto listed = import_system_history(fake_.system_history, db_);
+    auto listed = import_system_history(fake_.system_history, fake_.system_io, db_);
     ASSERT_FALSE(listed.ok());
     EXPECT_EQ(listed.error(), "the system refused");
     fake_.log.clear_failure("history.list_items");
 
     set_items({text_item("1", "goes nowhere", "2024-01-01 00:00:00")});
-    auto saved = import_system_history(fake_.system_history, folder_ / "missing" / "x.db");
+    auto saved =
+        import_system_history(fake_.system_history, fake_.system_io, folder_ / "missing" / "x.db");
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error(), "unable to open database file");
 }

@@ -201,6 +201,37 @@ TEST_F(PosixSystemIoTest, FolderThatCannotBeMadeNamesTheSystemTextAndThePart) {
     EXPECT_EQ(read_text(folder_ / "plain-file"), "keep me");
 }
 
+// Folders a person chose: the umask decides their access, as for any program's folders.
+TEST_F(PosixSystemIoTest, FoldersFollowTheUmaskKeepExistingOnesAndFailWithTheSystemTextAlone) {
+    ScopedUmask mask(022);
+    fs::create_directory(folder_ / "kept");
+    fs::permissions(folder_ / "kept", fs::perms(0700));
+    const fs::path deep = folder_ / "kept" / "a" / "b";
+    ASSERT_TRUE(io_.create_folders(deep).ok());
+    EXPECT_EQ(mode_of(folder_ / "kept"), 0700u);
+    EXPECT_EQ(mode_of(folder_ / "kept" / "a"), 0755u);
+    EXPECT_EQ(mode_of(deep), 0755u);
+    EXPECT_TRUE(io_.create_folders(deep).ok());
+
+    write_text(folder_ / "plain-file", "keep me");
+    const std::string long_name(300, 'n');
+    struct Case {
+        fs::path folder;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder_ / "plain-file", "Not a directory"},
+        {folder_ / "plain-file" / "below", "Not a directory"},
+        {folder_ / long_name / "below", "File name too long"},
+    };
+    for (const Case& c : cases) {
+        Status made = io_.create_folders(c.folder);
+        ASSERT_FALSE(made.ok()) << c.folder;
+        EXPECT_EQ(made.error(), c.error);
+    }
+    EXPECT_EQ(read_text(folder_ / "plain-file"), "keep me");
+}
+
 TEST_F(PosixSystemIoTest, ReadFileTellsMissingFromFailed) {
     write_text(folder_ / "present", std::string(20000, 'z'));
     auto present = io_.read_file(folder_ / "present", 20000);

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/linux/posix_system_io.h"
 #include "shell/app_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/dispatcher.h"
@@ -49,7 +50,8 @@ class CommandTest : public window::WindowTest {
             dispatch_invoke(platform_, table_, std::move(request));
         });
         db_path_ = data_folder_ / store::kClipDatabaseFileName;
-        EXPECT_TRUE(store::init_clip_database(db_path_).ok());
+        EXPECT_TRUE(
+            store::init_clip_database(tavrinel::platform::native_system_io(), db_path_).ok());
         state_ = std::make_shared<AppState>(db_path_, new_shared_clipboard(), new_suppressed_hash(),
                                             std::move(capture));
         fake_.app.states().manage(state_);

@@ -9,6 +9,7 @@
 
 #include "capture/clipboard_access.h"
 #include "common/image_codec.h"
+#include "platform/linux/posix_system_io.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/window/window_modes.h"
@@ -30,7 +31,7 @@ class PasteCommandsTest : public WindowTest {
   protected:
     PasteCommandsTest() {
         const auto db = data_folder_ / "tavrinel.db";
-        EXPECT_TRUE(store::init_clip_database(db).ok());
+        EXPECT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db).ok());
         state_ = std::make_shared<AppState>(db, new_shared_clipboard(), new_suppressed_hash(),
                                             CaptureStatus{});
         fake_.desktop.add_window(kTarget);

@@ -2,6 +2,7 @@
 // on Xvfb with openbox, and a recorder window as the application the user came from.
 #include <gtest/gtest.h>
 
+#include "platform/linux/posix_system_io.h"
 #include "platform/linux/x11_desktop.h"
 #include "platform/linux/x11_input.h"
 #include "shell/commands/paste_commands.h"
@@ -35,14 +36,14 @@ class PasteX11Test : public WindowTest {
         auto keys = platform::x11::X11KeyInput::create(session_->display());
         ASSERT_TRUE(keys.ok()) << keys.error();
         keys_ = std::move(keys).value();
-        x11_.emplace(platform::Platform{fake_.app, fake_.tray, fake_.shortcuts, fake_.dialogs,
-                                        fake_.opener, fake_.single_instance, fake_.clipboard,
-                                        *desktop_, *keys_, fake_.source_app, fake_.system_history,
-                                        fake_.consent, fake_.text_recognizer, fake_.autostart,
-                                        fake_.packaged_startup, fake_.random, fake_.sockets});
+        x11_.emplace(platform::Platform{
+            fake_.app, fake_.tray, fake_.shortcuts, fake_.dialogs, fake_.opener,
+            fake_.single_instance, fake_.clipboard, *desktop_, *keys_, fake_.source_app,
+            fake_.system_history, fake_.consent, fake_.text_recognizer, fake_.autostart,
+            fake_.packaged_startup, fake_.random, fake_.sockets, platform::native_system_io()});
 
         const auto db = data_folder_ / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db).ok());
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db).ok());
         state_ = std::make_shared<AppState>(db, new_shared_clipboard(), new_suppressed_hash(),
                                             CaptureStatus{});
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fake/fake_system_io.h"
+#include "platform/linux/posix_system_io.h"
 #include "shell/settings/desktop_settings.h"
 #include "shell/settings/live_settings.h"
 #include "shell/settings/settings_fields.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database_keeper.h"
 #include "store/clip_queries.h"
 #include "store_test_support.h"
@@ -100,7 +101,7 @@ TEST(InitClipDatabase, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {
     const auto db = folder / "tavrinel.db";
     const std::string content(4096, 'Z');
     { std::ofstream(db, std::ios::binary) << content; }
-    const Status init = init_clip_database(db);
+    const Status init = init_clip_database(tavrinel::platform::native_system_io(), db);
     ASSERT_FALSE(init.ok());
     EXPECT_EQ(init.error(), "file is not a database");
     EXPECT_EQ(read_file(db), content);
@@ -159,7 +160,7 @@ TEST_F(FreshDatabase, SecondStartChangesNothingButTheIndex) {
     insert_text_row("hello there", "2024-01-01 00:00:00");
     const auto schema = query_column(db_, "SELECT sql FROM sqlite_master ORDER BY name");
     const auto rows = query_column(db_, "SELECT id || content_hash || created_at FROM clips");
-    ASSERT_TRUE(init_clip_database(db_).ok());
+    ASSERT_TRUE(init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
     EXPECT_EQ(query_column(db_, "SELECT sql FROM sqlite_master ORDER BY name"), schema);
     EXPECT_EQ(query_column(db_, "SELECT id || content_hash || created_at FROM clips"), rows);
     EXPECT_EQ(query_one(db_, "SELECT rowid FROM clips_fts WHERE clips_fts MATCH 'hel*'"), "1");
@@ -217,7 +218,7 @@ TEST_F(FreshDatabase, StartUpRepairsAnIndexOutOfStepWithItsRows) {
             insert_text_row("first words", "2024-01-01 00:00:00");
             insert_text_row("second words", "2024-01-02 00:00:00");
             run_sql(db_, sql);
-            ASSERT_TRUE(init_clip_database(db_).ok());
+            ASSERT_TRUE(init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
             auto connection = open_clip_database(db_);
             EXPECT_TRUE(connection
                             ->execute("INSERT INTO " + t + "(" + t +
@@ -238,7 +239,7 @@ TEST_F(FreshDatabase, StartUpRestoresTheIndexOfPreviewsWithEveryRow) {
     run_sql(db_, "DROP INDEX idx_clips_unlocked_preview");
     insert_text_row("second words", "2024-01-02 00:00:00");
     run_sql(db_, "UPDATE clips SET is_locked = 1 WHERE id = 1");
-    ASSERT_TRUE(init_clip_database(db_).ok());
+    ASSERT_TRUE(init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
     insert_text_row("third words", "2024-01-03 00:00:00");
     EXPECT_EQ(query_one(db_, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(query_column(db_,
@@ -262,7 +263,7 @@ TEST_F(FreshDatabase, StartUpKeepsATrigramIndexInStep) {
     run_sql(db_, "UPDATE clips SET text_preview = 'changed words' WHERE id = 1");
     const std::string blocks = "SELECT hex(block) FROM clips_trigram_data ORDER BY id";
     const auto index_data = query_column(db_, blocks);
-    ASSERT_TRUE(init_clip_database(db_).ok());
+    ASSERT_TRUE(init_clip_database(tavrinel::platform::native_system_io(), db_).ok());
     EXPECT_EQ(query_column(db_, blocks), index_data);
     // A save of the same content writes the same preview again: the index has nothing to do.
     run_sql(db_, "UPDATE clips SET text_preview = text_preview, is_favorite = 1");
@@ -340,7 +341,7 @@ TEST_F(LegacyDatabase, IsMigratedBackfilledAndMerged) {
     add(12, "eps", false, "2024-04-04 00:00:00", "'hist-12'");
     add(13, "alone", false, "2024-01-01 00:00:00");
 
-    const Status init = init_clip_database(db_);
+    const Status init = init_clip_database(tavrinel::platform::native_system_io(), db_);
     ASSERT_TRUE(init.ok()) << init.error();
 
     EXPECT_EQ(query_column(db_, "SELECT id FROM clips ORDER BY id"),
@@ -367,7 +368,7 @@ TEST_F(LegacyDatabase, IsMigratedBackfilledAndMerged) {
 TEST_F(LegacyDatabase, SharedSourceIdsStopStartUp) {
     add(1, "one", false, "2024-01-01 00:00:00", "'same'");
     add(2, "two", false, "2024-01-01 00:00:00", "'same'");
-    const Status init = init_clip_database(db_);
+    const Status init = init_clip_database(tavrinel::platform::native_system_io(), db_);
     ASSERT_FALSE(init.ok());
     EXPECT_EQ(init.error(), "UNIQUE constraint failed: clips.source_id");
     // The columns added before the failure stay.
@@ -379,7 +380,7 @@ TEST_F(FreshDatabase, BackfillRefusesRawDataStoredAsTextAndChangesNothing) {
             "INSERT INTO clips (content_type, text_preview, raw_data, content_hash) "
             "VALUES ('text', 'abc', 'abc', '')");
     const std::string before = read_file(db_);
-    const Status init = init_clip_database(db_);
+    const Status init = init_clip_database(tavrinel::platform::native_system_io(), db_);
     ASSERT_FALSE(init.ok());
     EXPECT_EQ(
         init.error(),

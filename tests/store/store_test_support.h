@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "support/temp_folder.h"
@@ -83,7 +84,7 @@ class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         db_ = folder_ / "tavrinel.db";
-        const Status init = store::init_clip_database(db_);
+        const Status init = store::init_clip_database(tavrinel::platform::native_system_io(), db_);
         ASSERT_TRUE(init.ok()) << init.error();
     }
 

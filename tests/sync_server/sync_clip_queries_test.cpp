@@ -11,6 +11,7 @@
 
 #include "common/base64.h"
 #include "common/image_codec.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
@@ -56,7 +57,7 @@ class SyncClipQueries : public ::testing::Test {
   protected:
     void SetUp() override {
         db_path_ = folder_ / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_path_));
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_path_));
     }
 
     std::int64_t save(store::CapturedClip clip, bool locked = false) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/utf8.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/preview_search.h"
 #include "support/temp_folder.h"
@@ -33,7 +34,7 @@ class SyncClipSearch : public ::testing::Test {
   protected:
     void SetUp() override {
         db_ = folder_ / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_));
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_));
         const std::vector<std::string> specials = {
             "Ärger im Büro",
             "ärger im büro",

@@ -23,6 +23,7 @@
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_system_services.h"
 #include "platform/linux/posix_sockets.h"
+#include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
@@ -41,7 +42,7 @@ class SyncServerLive : public ::testing::Test {
   protected:
     void SetUp() override {
         db_path_ = folder_ / "tavrinel.db";
-        ASSERT_TRUE(store::init_clip_database(db_path_));
+        ASSERT_TRUE(store::init_clip_database(tavrinel::platform::native_system_io(), db_path_));
         for (int i = 0; i < 3; ++i) {
             auto clip = store::build_text_clip("clip number " + std::to_string(i), "text",
                                                std::nullopt, std::nullopt,
@@ -53,6 +54,7 @@ class SyncServerLive : public ::testing::Test {
         request.database_path = [this]() -> Result<std::filesystem::path> { return db_path_; };
         request.random = &random_;
         request.clipboard = &clipboard_;
+        request.system_io = &platform::native_system_io();
         request.port = 0;
         request.listening_port = port_;
         // Unless a test says otherwise, no test here races the pairing deadline.
@@ -528,6 +530,7 @@ TEST(SyncListener, PortInUseFailsTheStartWithTheBindFailure) {
     };
     request.random = &random;
     request.clipboard = &clipboard;
+    request.system_io = &platform::native_system_io();
     request.port = port;
     const auto log_path = folder / "stderr.txt";
     int file = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

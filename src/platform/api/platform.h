@@ -43,9 +43,8 @@ struct Platform {
     PackagedStartup& packaged_startup;
     Random& random;
     Sockets& sockets;
-    // Files, folders, the large-stack thread and standard error; the system's own unless a
-    // backend passes another (the fake passes its recorder).
-    SystemIo& system_io = native_system_io();
+    // Files, folders, the large-stack thread and standard error (the fake passes its recorder).
+    SystemIo& system_io;
 };
 
 }  // namespace tavrinel::platform

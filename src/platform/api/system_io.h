@@ -1,7 +1,7 @@
-// What the core asks of the operating system itself: private folders, files that replace their
-// target in one step, reading and moving files, following links, a thread with a stack of a
-// given size, and standard error. Errors are the system's texts; every fixed text stays with the
-// caller.
+// What the core asks of the operating system itself: folders (private or not), files that replace
+// their target in one step, reading and moving files, following links, the access of a file, a
+// thread with a stack of a given size, and standard error. Errors are the system's texts; every
+// fixed text stays with the caller.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,11 @@ class SystemIo {
     // system's text and the part of the path that could not be made, e.g.
     // "Not a directory: /home/a/plain-file".
     [[nodiscard]] virtual Status create_private_folder(const std::filesystem::path& folder) = 0;
+
+    // Creates `folder` and every missing folder above it with the system's default access, for
+    // folders a person chose; existing folders are kept. Fails with the system's text alone,
+    // e.g. "Not a directory".
+    [[nodiscard]] virtual Status create_folders(const std::filesystem::path& folder) = 0;
 
     // Starts a new file in the folder of `target` (which must exist); `target` is replaced
     // only when the returned file is committed.
@@ -75,9 +80,5 @@ class SystemIo {
     // ignored, as there is nowhere left to report them.
     virtual void write_standard_error(std::string_view bytes) noexcept = 0;
 };
-
-// The operating system's own SystemIo, chosen when the program is built. It holds no state and
-// is never destroyed. Code that is handed a Platform uses the bundle's instead.
-SystemIo& native_system_io();
 
 }  // namespace tavrinel::platform

@@ -24,12 +24,12 @@ void InvokedCall::deliver(InvokeOutcome outcome) {
 }
 
 FakeApp::FakeApp(CallLog& log, std::vector<std::string> command_line, Dialogs& dialogs,
-                 Opener& opener)
+                 Opener& opener, SystemIo& io)
     : log_(log),
       main_thread_(std::this_thread::get_id()),
       main_window_(std::make_unique<FakeWindow>(log, "main")),
       command_line_(std::move(command_line)),
-      bridge_(bridge_loop(), dialogs, opener) {
+      bridge_(bridge_loop(), dialogs, opener, io) {
     bridge_.attach(*main_window_);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/api/app.h"
 #include "platform/api/dialogs.h"
 #include "platform/api/opener.h"
+#include "platform/api/system_io.h"
 #include "platform/fake/call_log.h"
 #include "platform/fake/fake_window.h"
 #include "platform/fake/thread_pool.h"
@@ -48,8 +49,10 @@ class InvokedCall {
 class FakeApp : public App {
   public:
     // The constructing thread becomes the main thread. `dialogs` and `opener` serve the page
-    // bridge's built-in operations and must outlive the app.
-    FakeApp(CallLog& log, std::vector<std::string> command_line, Dialogs& dialogs, Opener& opener);
+    // bridge's built-in operations, `io` takes its lines for standard error; all must outlive
+    // the app.
+    FakeApp(CallLog& log, std::vector<std::string> command_line, Dialogs& dialogs, Opener& opener,
+            SystemIo& io);
     ~FakeApp() override;
 
     // --- test controls ---

@@ -5,7 +5,7 @@
 namespace tavrinel::platform::fake {
 
 FakePlatform::FakePlatform(std::vector<std::string> command_line)
-    : app(log, std::move(command_line), dialogs, opener) {
+    : app(log, std::move(command_line), dialogs, opener, system_io) {
     desktop.add_window(app.main_window()->state().native_handle);
 }
 

@@ -70,6 +70,12 @@ Status FakeSystemIo::create_private_folder(const std::filesystem::path& folder) 
     return real_.create_private_folder(folder);
 }
 
+Status FakeSystemIo::create_folders(const std::filesystem::path& folder) {
+    if (auto error = call("system_io.create_folders", folder.string()))
+        return fail(*error);
+    return real_.create_folders(folder);
+}
+
 Result<PendingFile> FakeSystemIo::create_file(const std::filesystem::path& target,
                                               FileAccess access) {
     if (auto error = call("system_io.create_file", target.string()))

@@ -12,4 +12,5 @@ add_library(tavrinel_linux_clipboard STATIC
 )
 target_include_directories(tavrinel_linux_clipboard PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(tavrinel_linux_clipboard
-  PUBLIC tavrinel_platform_api tavrinel_common PkgConfig::TAVRINEL_CLIPBOARD_X11 Threads::Threads)
+  PUBLIC tavrinel_platform_api tavrinel_common PkgConfig::TAVRINEL_CLIPBOARD_X11 Threads::Threads
+  PRIVATE tavrinel_native_system_io)

@@ -27,7 +27,7 @@ target_link_libraries(tavrinel_linux_host
   PUBLIC tavrinel_platform_api tavrinel_page_bridge tavrinel_common PkgConfig::TAVRINEL_HOST_GTK nlohmann_json::nlohmann_json
   Threads::Threads
   # X11Connection (one error hook for all of the backend's own X connections).
-  PRIVATE tavrinel_linux_clipboard)
+  PRIVATE tavrinel_linux_clipboard tavrinel_native_system_io)
 
 # The bundle of all of the backend's services.
 add_library(tavrinel_linux_backend STATIC
@@ -35,4 +35,4 @@ add_library(tavrinel_linux_backend STATIC
 )
 target_link_libraries(tavrinel_linux_backend PUBLIC
   tavrinel_linux_host tavrinel_linux_clipboard tavrinel_linux_input
-  tavrinel_linux_system_services tavrinel_linux_sockets)
+  tavrinel_linux_system_services tavrinel_linux_sockets tavrinel_native_system_io)

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "platform/linux/posix_private_folder.h"
+#include "platform/linux/posix_system_io.h"
 
 namespace tavrinel::platform::linux_host {
 namespace {
@@ -45,7 +46,8 @@ GtkHostApp::GtkHostApp(HostOptions options, Dialogs& dialogs, Opener& opener)
       main_thread_(std::this_thread::get_id()),
       async_pool_(std::max(2u, std::thread::hardware_concurrency())),
       blocking_pool_(32),
-      bridge_(page_bridge::BridgeLoop{queue_on_main, defer_on_main}, dialogs, opener),
+      bridge_(page_bridge::BridgeLoop{queue_on_main, defer_on_main}, dialogs, opener,
+              native_system_io()),
       loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkHostApp::~GtkHostApp() {

@@ -13,6 +13,7 @@
 #include "platform/linux/gtk_tray.h"
 #include "platform/linux/linux_system_services.h"
 #include "platform/linux/posix_sockets.h"
+#include "platform/linux/posix_system_io.h"
 #include "platform/linux/socket_single_instance.h"
 #include "platform/linux/tesseract_text_recognizer.h"
 #include "platform/linux/x11_global_shortcuts.h"

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "platform/linux/posix_pending_file.h"
 #include "platform/linux/posix_private_folder.h"
@@ -107,6 +108,14 @@ void* run_job(void* job) {
 
 Status PosixSystemIo::create_private_folder(const std::filesystem::path& folder) {
     return posix::create_private_folder(folder);
+}
+
+Status PosixSystemIo::create_folders(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return fail(error.message());
+    return ok_status();
 }
 
 Result<PendingFile> PosixSystemIo::create_file(const std::filesystem::path& target,

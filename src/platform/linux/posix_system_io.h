@@ -8,6 +8,7 @@ namespace tavrinel::platform::posix {
 class PosixSystemIo final : public SystemIo {
   public:
     Status create_private_folder(const std::filesystem::path& folder) override;
+    Status create_folders(const std::filesystem::path& folder) override;
     Result<PendingFile> create_file(const std::filesystem::path& target,
                                     FileAccess access) override;
     Result<FileRead> read_file(const std::filesystem::path& path, std::size_t max_bytes) override;
@@ -19,3 +20,11 @@ class PosixSystemIo final : public SystemIo {
 };
 
 }  // namespace tavrinel::platform::posix
+
+namespace tavrinel::platform {
+
+// The operating system's own SystemIo, for main.cpp, the backend, tests and benchmarks; the
+// core is handed one instead. It holds no state and is never destroyed.
+SystemIo& native_system_io();
+
+}  // namespace tavrinel::platform

@@ -22,8 +22,8 @@ InvokeOutcome outcome_of(const BuiltinReply& reply) {
 
 }  // namespace
 
-PageBridge::PageBridge(BridgeLoop loop, Dialogs& dialogs, Opener& opener)
-    : loop_(std::move(loop)), builtins_(dialogs, opener), opener_(opener) {}
+PageBridge::PageBridge(BridgeLoop loop, Dialogs& dialogs, Opener& opener, SystemIo& io)
+    : loop_(std::move(loop)), builtins_(dialogs, opener), opener_(opener), io_(io) {}
 
 PageBridge::~PageBridge() {
     *alive_ = false;
@@ -142,7 +142,7 @@ void PageBridge::open_external_link(Window& window, const std::string& url) {
         return;
     const Status opened = opener_.open_url(url);
     if (!opened.ok())
-        write_stderr_line("Failed to open a link: " + opened.error());
+        write_stderr_line(io_, "Failed to open a link: " + opened.error());
 }
 
 }  // namespace tavrinel::platform::page_bridge

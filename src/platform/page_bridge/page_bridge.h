@@ -13,6 +13,7 @@
 #include "platform/api/dialogs.h"
 #include "platform/api/invoke.h"
 #include "platform/api/opener.h"
+#include "platform/api/system_io.h"
 #include "platform/api/window.h"
 #include "platform/page_bridge/builtin_gate.h"
 #include "platform/page_bridge/builtin_operations.h"
@@ -44,8 +45,9 @@ struct BridgeLoop {
 // invoke handler, and answers and events go back as settle and emit calls.
 class PageBridge {
   public:
-    // `dialogs` and `opener` serve the built-in operations and must outlive the bridge.
-    PageBridge(BridgeLoop loop, Dialogs& dialogs, Opener& opener);
+    // `dialogs` and `opener` serve the built-in operations, `io` takes the bridge's lines for
+    // standard error; all must outlive the bridge.
+    PageBridge(BridgeLoop loop, Dialogs& dialogs, Opener& opener, SystemIo& io);
     ~PageBridge();
     PageBridge(const PageBridge&) = delete;
     PageBridge& operator=(const PageBridge&) = delete;
@@ -78,6 +80,7 @@ class PageBridge {
     BridgeLoop loop_;
     BuiltinOperations builtins_;
     Opener& opener_;
+    SystemIo& io_;
     PageBridgeSettings settings_;
     InvokeHandler invoke_handler_;
     std::vector<Window*> windows_;

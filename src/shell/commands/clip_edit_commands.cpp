@@ -10,10 +10,10 @@
 namespace tavrinel::shell::commands {
 namespace {
 
-void truncate_log(const std::filesystem::path& db_path) {
+void truncate_log(platform::SystemIo& io, const std::filesystem::path& db_path) {
     Status truncated = store::truncate_clip_database_log(db_path);
     if (!truncated.ok())
-        write_stderr_line("Failed to truncate the clip database log: " + truncated.error());
+        write_stderr_line(io, "Failed to truncate the clip database log: " + truncated.error());
 }
 
 }  // namespace
@@ -29,11 +29,12 @@ std::string clear_history_reply(bool system_history_cleared, bool clipboard_empt
     return "Tavrinel history was cleared.";
 }
 
-Result<Reply> delete_clip_body(const std::shared_ptr<AppState>& state, std::int64_t id) {
+Result<Reply> delete_clip_body(std::reference_wrapper<platform::Platform> platform,
+                               const std::shared_ptr<AppState>& state, std::int64_t id) {
     TAVRINEL_TRY(bool deleted, store::delete_clip(state->db_path, id));
     if (!deleted)
         return fail(kClipGoneMessage);
-    truncate_log(state->db_path);
+    truncate_log(platform.get().system_io, state->db_path);
     return Reply(kClipDeletedMessage);
 }
 
@@ -47,7 +48,7 @@ Result<Reply> clear_clip_history_body(std::reference_wrapper<platform::Platform>
                                       const std::shared_ptr<AppState>& state) {
     platform::Platform& p = platform.get();
     TAVRINEL_CHECK(store::clear_clip_history(state->db_path));
-    truncate_log(state->db_path);
+    truncate_log(p.system_io, state->db_path);
 
     // Emptied before the suppressed hash is withdrawn, so the monitor cannot store our own
     // last write again in between.
@@ -61,7 +62,8 @@ Result<Reply> clear_clip_history_body(std::reference_wrapper<platform::Platform>
     Result<bool> system = capture::run_on_main_thread_and_wait<bool>(
         p.app, [&p] { return history::clear_system_clipboard_history(p.system_history); });
     if (!system.ok())
-        write_stderr_line("Failed to fully clear the Windows clipboard state: " + system.error());
+        write_stderr_line(p.system_io,
+                          "Failed to fully clear the Windows clipboard state: " + system.error());
     const std::string reply = clear_history_reply(system.ok() && *system, clipboard_emptied);
 
     TAVRINEL_TRY(auto status, state->capture_status.lock());

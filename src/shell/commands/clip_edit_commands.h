@@ -20,7 +20,8 @@ inline constexpr const char* kClipGoneMessage = "That clip no longer exists.";
 std::string clear_history_reply(bool system_history_cleared, bool clipboard_emptied);
 
 // Deletes the clip, locked or not, then truncates the database log.
-Result<Reply> delete_clip_body(const std::shared_ptr<AppState>& state, std::int64_t id);
+Result<Reply> delete_clip_body(std::reference_wrapper<platform::Platform> platform,
+                               const std::shared_ptr<AppState>& state, std::int64_t id);
 // Reply null, also for an id without a clip.
 Result<Reply> set_favorite_body(const std::shared_ptr<AppState>& state, std::int64_t id,
                                 bool is_favorite);

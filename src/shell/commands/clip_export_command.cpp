@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "common/user_files.h"
 #include "common/utf8.h"
@@ -21,16 +20,14 @@ Result<Reply> export_clip_body(std::reference_wrapper<platform::Platform> platfo
     if (clip.content_type != store::kContentTypeImage) {
         TAVRINEL_CHECK(utf8_text_from_bytes(clip.raw_data));
     }
+    platform::SystemIo& system_io = platform.get().system_io;
     const std::filesystem::path destination(destination_path);
     if (destination.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(destination.parent_path(), error);
-        if (error)
-            return fail(error.message());
+        TAVRINEL_CHECK(system_io.create_folders(destination.parent_path()));
     }
-    TAVRINEL_TRY(platform::PendingFile file,
-                 create_destination_file(platform.get().system_io, destination,
-                                         platform::FileAccess::system_default));
+    TAVRINEL_TRY(
+        platform::PendingFile file,
+        create_destination_file(system_io, destination, platform::FileAccess::system_default));
     TAVRINEL_CHECK(file.write(std::string_view(reinterpret_cast<const char*>(clip.raw_data.data()),
                                                clip.raw_data.size())));
     TAVRINEL_CHECK(file.commit());

@@ -48,7 +48,7 @@ std::vector<Command> command_table() {
                 state(), required("ids", json::sequence(json::i64()))),
         command("export_clip", RunMode::Inline, export_clip_body, app(), state(),
                 required("id", json::i64()), required("destinationPath", json::string())),
-        command("delete_clip", RunMode::Inline, delete_clip_body, state(),
+        command("delete_clip", RunMode::Inline, delete_clip_body, app(), state(),
                 required("id", json::i64())),
         command("clear_clip_history", RunMode::Inline, clear_clip_history_body, app(), state()),
         command("refresh_windows_history", RunMode::Inline, refresh_windows_history_body, app(),

@@ -15,7 +15,7 @@ Result<Reply> refresh_windows_history_body(std::reference_wrapper<platform::Plat
     TAVRINEL_TRY(
         history::HistoryImportReport report,
         capture::run_on_main_thread_and_wait<history::HistoryImportReport>(p.app, [&p, db_path] {
-            return history::import_system_history(p.system_history, db_path);
+            return history::import_system_history(p.system_history, p.system_io, db_path);
         }));
     TAVRINEL_TRY(std::int64_t total, store::count_clips(db_path));
     {

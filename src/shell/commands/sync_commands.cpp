@@ -23,6 +23,7 @@ Result<Reply> start_mobile_sync_server_body(std::shared_ptr<SyncServerState> sta
     };
     request.random = &platform.random;
     request.clipboard = &platform.clipboard;
+    request.system_io = &platform.system_io;
     TAVRINEL_TRY(sync_server::SyncServerInfo info, sync_server::start_sync_server(request));
     return info_reply(info);
 }

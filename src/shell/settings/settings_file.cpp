@@ -28,8 +28,8 @@ std::filesystem::path backup_path(const std::filesystem::path& settings_path) {
     return backup;
 }
 
-void report_backup_failure(const std::string& error) {
-    write_stderr_line("Failed to keep a copy of Tavrinel settings: " + error);
+void report_backup_failure(platform::SystemIo& system, const std::string& error) {
+    write_stderr_line(system, "Failed to keep a copy of Tavrinel settings: " + error);
 }
 
 // Keeps the bytes of a file that did not parse as "<file>.bak".
@@ -37,14 +37,14 @@ void keep_backup_copy(platform::SystemIo& system, const std::filesystem::path& s
                       std::string_view bytes) {
     Status kept = replace_file(system, backup_path(settings_path), bytes);
     if (!kept)
-        report_backup_failure(kept.error());
+        report_backup_failure(system, kept.error());
 }
 
 // Keeps a file that could not be read by moving it aside as "<file>.bak".
 void keep_backup_by_moving(platform::SystemIo& system, const std::filesystem::path& settings_path) {
     Status moved = system.move_file(settings_path, backup_path(settings_path));
     if (!moved)
-        report_backup_failure(moved.error());
+        report_backup_failure(system, moved.error());
 }
 
 }  // namespace
@@ -63,13 +63,13 @@ Result<std::filesystem::path> desktop_settings_path(
 DesktopSettings load_desktop_settings(platform::SystemIo& system,
                                       const Result<std::filesystem::path>& settings_path) {
     if (!settings_path) {
-        write_stderr_line("Failed to resolve settings path: " + settings_path.error());
+        write_stderr_line(system, "Failed to resolve settings path: " + settings_path.error());
         return default_desktop_settings();
     }
     const std::filesystem::path& path = *settings_path;
     Result<platform::FileRead> read = system.read_file(path, kMaxSettingsFileBytes);
     if (!read) {
-        write_stderr_line("Failed to read Tavrinel settings: " + read.error());
+        write_stderr_line(system, "Failed to read Tavrinel settings: " + read.error());
         keep_backup_by_moving(system, path);
         return default_desktop_settings();
     }
@@ -78,20 +78,22 @@ DesktopSettings load_desktop_settings(platform::SystemIo& system,
             return default_desktop_settings();
         case platform::FileRead::Outcome::kRefused:
             // Not read, and left where it is: it may be anything (a FIFO, a device).
-            write_stderr_line("Failed to read Tavrinel settings: the file is " + read->refusal);
+            write_stderr_line(system,
+                              "Failed to read Tavrinel settings: the file is " + read->refusal);
             return default_desktop_settings();
         case platform::FileRead::Outcome::kRead:
             break;
     }
     const std::string& bytes = read->bytes;
     if (!is_valid_utf8(bytes)) {
-        write_stderr_line("Failed to read Tavrinel settings: stream did not contain valid UTF-8");
+        write_stderr_line(system,
+                          "Failed to read Tavrinel settings: stream did not contain valid UTF-8");
         keep_backup_copy(system, path, bytes);
         return default_desktop_settings();
     }
     Result<DesktopSettings> parsed = parse_desktop_settings(bytes);
     if (!parsed) {
-        write_stderr_line("Failed to parse Tavrinel settings: " + parsed.error());
+        write_stderr_line(system, "Failed to parse Tavrinel settings: " + parsed.error());
         keep_backup_copy(system, path, bytes);
         return default_desktop_settings();
     }

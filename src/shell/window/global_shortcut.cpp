@@ -109,7 +109,8 @@ void on_global_shortcut(platform::Platform& platform, const platform::Hotkey& /*
         return;
     Status toggled = toggle_by_mode(platform);
     if (!toggled.ok()) {
-        write_stderr_line("Failed to toggle Tavrinel with shortcut: " + toggled.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to toggle Tavrinel with shortcut: " + toggled.error());
     }
 }
 

@@ -10,9 +10,9 @@
 namespace tavrinel::shell::window {
 namespace {
 
-void log_failure(const char* action, const Status& status) {
+void log_failure(platform::Platform& platform, const char* action, const Status& status) {
     if (!status.ok())
-        write_stderr_line(std::string(action) + status.error());
+        write_stderr_line(platform.system_io, std::string(action) + status.error());
 }
 
 void quit(platform::Platform& platform) {
@@ -43,20 +43,23 @@ void on_tray_icon_event(platform::Platform& platform, const platform::TrayIconEv
         event.state != platform::MouseButtonState::Up) {
         return;
     }
-    log_failure("Failed to toggle Tavrinel from the tray: ", toggle_by_mode(platform));
+    log_failure(platform, "Failed to toggle Tavrinel from the tray: ", toggle_by_mode(platform));
 }
 
 void on_tray_menu_event(platform::Platform& platform, const std::string& item_id) {
     if (item_id == kTrayQuitApp) {
         quit(platform);
     } else if (item_id == kTrayOpenFull) {
-        log_failure("Failed to update compact mode setting: ", disable_compact_mode(platform));
-        log_failure("Failed to open the full window: ", apply_full_window_mode(platform));
+        log_failure(platform,
+                    "Failed to update compact mode setting: ", disable_compact_mode(platform));
+        log_failure(platform, "Failed to open the full window: ", apply_full_window_mode(platform));
     } else if (item_id == kTrayOpenQuick) {
-        log_failure("Failed to update compact mode setting: ", disable_compact_mode(platform));
-        log_failure("Failed to open the quick window: ", apply_quick_window_mode(platform));
+        log_failure(platform,
+                    "Failed to update compact mode setting: ", disable_compact_mode(platform));
+        log_failure(platform,
+                    "Failed to open the quick window: ", apply_quick_window_mode(platform));
     } else if (item_id == kTrayHideWindow) {
-        log_failure("Failed to hide Tavrinel: ", hide_main_window(platform));
+        log_failure(platform, "Failed to hide Tavrinel: ", hide_main_window(platform));
     }
 }
 
@@ -71,12 +74,13 @@ void on_window_event(platform::Platform& platform, platform::Window& window,
         quit(platform);
         return;
     }
-    log_failure("Failed to hide Tavrinel to the tray: ", hide_main_window(platform));
+    log_failure(platform, "Failed to hide Tavrinel to the tray: ", hide_main_window(platform));
 }
 
 void on_second_instance(platform::Platform& platform, const std::vector<std::string>& /*args*/,
                         const std::string& /*working_dir*/) {
-    log_failure("Failed to focus the existing Tavrinel window: ", apply_full_window_mode(platform));
+    log_failure(platform,
+                "Failed to focus the existing Tavrinel window: ", apply_full_window_mode(platform));
 }
 
 }  // namespace tavrinel::shell::window

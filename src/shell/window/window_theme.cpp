@@ -50,31 +50,36 @@ void sync_window_theme(platform::Platform& platform, platform::Window& window, W
     {
         auto live = runtime->settings.lock();
         if (!live.ok()) {
-            write_stderr_line("Failed to read Tavrinel settings before showing the window: " +
-                              live.error());
+            write_stderr_line(
+                platform.system_io,
+                "Failed to read Tavrinel settings before showing the window: " + live.error());
             return;
         }
         snapshot = **live;
     }
     auto theme = json_string(snapshot.dark_mode_enabled ? "dark" : "light");
     if (!theme.ok()) {
-        write_stderr_line("Failed to serialize Tavrinel theme state: " + theme.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to serialize Tavrinel theme state: " + theme.error());
         return;
     }
     auto preset = json_string(snapshot.theme_preset);
     if (!preset.ok()) {
-        write_stderr_line("Failed to serialize Tavrinel theme preset: " + preset.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to serialize Tavrinel theme preset: " + preset.error());
         return;
     }
     auto mode_name = json_string(std::string(window_mode_name(mode)));
     if (!mode_name.ok()) {
-        write_stderr_line("Failed to serialize Tavrinel window mode: " + mode_name.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to serialize Tavrinel window mode: " + mode_name.error());
         return;
     }
     Status evaluated = window.evaluate_script(window_theme_script(*theme, *preset, *mode_name));
     if (!evaluated.ok()) {
-        write_stderr_line("Failed to sync Tavrinel window theme before showing it: " +
-                          evaluated.error());
+        write_stderr_line(
+            platform.system_io,
+            "Failed to sync Tavrinel window theme before showing it: " + evaluated.error());
     }
 }
 
@@ -90,7 +95,8 @@ Status apply_window_effect(platform::Platform& platform, bool dark_mode_enabled)
     Status effect = window->apply_effect(dark_mode_enabled ? platform::WindowEffect::MicaDark
                                                            : platform::WindowEffect::MicaLight);
     if (!effect.ok()) {
-        write_stderr_line("Failed to apply Tavrinel window effect: " + effect.error());
+        write_stderr_line(platform.system_io,
+                          "Failed to apply Tavrinel window effect: " + effect.error());
     }
     return ok_status();
 }
