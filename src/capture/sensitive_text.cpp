@@ -30,15 +30,6 @@ constexpr std::array<std::string_view, 16> kTokenPrefixes = {
     "akia",    "asia",         // cloud access key ids, long-term and temporary
 };
 
-std::string ascii_lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }

@@ -264,4 +264,15 @@ std::vector<std::string_view> split_at_unicode_whitespace(std::string_view text)
     return pieces;
 }
 
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = ascii_lower(c);
+    return lower;
+}
+
 }  // namespace tavrinel

@@ -64,4 +64,8 @@ std::string_view trim_unicode_whitespace(std::string_view text);
 // The non-empty pieces of `text` between runs of White_Space (views into `text`).
 std::vector<std::string_view> split_at_unicode_whitespace(std::string_view text);
 
+// A–Z lowered to a–z; every other byte, UTF-8 sequences included, unchanged.
+char ascii_lower(char c);
+std::string ascii_lower(std::string_view text);
+
 }  // namespace tavrinel

@@ -20,15 +20,6 @@ constexpr std::array<std::string_view, 12> kLanguages = {"en", "de", "am", "fr",
 constexpr std::array<std::string_view, 6> kClipFilters = {"all",   "text",      "url",
                                                           "image", "favorites", "notFavorites"};
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 template <std::size_t N>
 std::string pick(const std::array<std::string_view, N>& allowed, const std::string& candidate,
                  std::string_view fallback) {

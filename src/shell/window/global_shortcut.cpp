@@ -3,15 +3,12 @@
 #include "shell/window/global_shortcut.h"
 
 #include "common/stderr_log.h"
+#include "common/utf8.h"
 #include "shell/desktop_runtime_state.h"
 #include "shell/window/window_toggles.h"
 
 namespace tavrinel::shell::window {
 namespace {
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
