@@ -109,8 +109,10 @@ class HostAppTest : public ::testing::Test {
     }
 
     // Runs the host; once its loop runs, `body` drives the page and then exits. The page
-    // loads only after the setup hook, so the hook only schedules the body.
-    void run_host(const std::function<void()>& body) {
+    // loads only after the setup hook, so the hook only schedules the body (after `in_setup`,
+    // which runs there, on the main thread before the loop).
+    void run_host(const std::function<void()>& body,
+                  const std::function<void()>& in_setup = nullptr) {
         const app::GeneratedContext context =
             app::create_generated_context(app::fixture_web_assets());
         std::function<void()> drive = [&] {
@@ -120,6 +122,8 @@ class HostAppTest : public ::testing::Test {
             app_.exit(0);
         };
         const int code = app_.run(composition::host_context_from_app(context), [&]() -> Status {
+            if (in_setup)
+                in_setup();
             g_idle_add(
                 [](gpointer steps) -> gboolean {
                     (*static_cast<std::function<void()>*>(steps))();
@@ -218,6 +222,37 @@ TEST_F(HostAppTest, EventFromAnotherThreadReachesTheListener) {
         ASSERT_TRUE(pump_until([&] { return reports_.size() > after; }));
         EXPECT_EQ(reports_[after], json({{"second", 7}}));
     });
+}
+
+// Start-up runs on the main thread before the loop: what another thread posts then (a second
+// launch, an event) waits for the loop instead of running on the poster's thread.
+TEST_F(HostAppTest, TasksPostedFromAnotherThreadBeforeTheLoopRunLaterOnTheMainThread) {
+    const std::thread::id main_thread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::thread::id> ran_on;
+    bool ran_during_setup = true;
+    run_host(
+        [&] {
+            ASSERT_TRUE(pump_until([&] {
+                std::lock_guard lock(mutex);
+                return !ran_on.empty();
+            }));
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(ran_on, std::vector<std::thread::id>{main_thread});
+        },
+        [&] {
+            std::thread([&] {
+                EXPECT_TRUE(app_.post_to_main([&] {
+                                    std::lock_guard lock(mutex);
+                                    ran_on.push_back(std::this_thread::get_id());
+                                })
+                                .ok());
+                EXPECT_TRUE(app_.emit("clip-added", "1").ok());
+            }).join();
+            std::lock_guard lock(mutex);
+            ran_during_setup = !ran_on.empty();
+        });
+    EXPECT_FALSE(ran_during_setup);
 }
 
 TEST_F(HostAppTest, AnyAppPathIsAnsweredWithTheShell) {

@@ -15,10 +15,12 @@
 namespace tavrinel::platform::linux_host {
 namespace {
 
-// Queues `task` on the default main context without touching any object.
+// Queues `task` on the default main context without touching any object. Never runs it in
+// place: g_main_context_invoke would, on any thread, while the main thread is not in the loop
+// (during start-up), and WebKit must only be called on the main thread.
 void queue_on_main(std::function<void()> task) {
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
@@ -46,8 +48,9 @@ GtkHostApp::GtkHostApp(HostOptions options, Dialogs& dialogs, Opener& opener)
       main_thread_(std::this_thread::get_id()),
       async_pool_(std::max(2u, std::thread::hardware_concurrency())),
       blocking_pool_(32),
-      bridge_(page_bridge::BridgeLoop{queue_on_main, defer_on_main}, dialogs, opener,
-              native_system_io()),
+      bridge_(page_bridge::BridgeLoop{[this](Task task) { (void)post_to_main(std::move(task)); },
+                                      defer_on_main},
+              dialogs, opener, native_system_io()),
       loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkHostApp::~GtkHostApp() {
