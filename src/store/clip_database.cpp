@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "common/stderr_log.h"
@@ -67,13 +66,6 @@ constexpr ColumnMigration kColumnMigrations[] = {
     {"rich_text_html", "TEXT"},  {"is_locked", "INTEGER NOT NULL DEFAULT 0"},
     {"copied_from_app", "TEXT"}, {"copied_from_app_icon", "TEXT"},
 };
-
-void restrict_to_owner(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::permissions(
-        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-        std::filesystem::perm_options::replace, ignored);
-}
 
 struct HashlessRow {
     std::int64_t id;
@@ -190,27 +182,15 @@ Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
 }
 
 Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path) {
-    std::error_code ignored;
-    const bool existed = std::filesystem::exists(path, ignored);
+    // No SQLITE_OPEN_CREATE: the file is made by init_clip_database, privately.
     TAVRINEL_TRY(sqlite::Connection connection,
-                 sqlite::Connection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                    SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
-                                                    SQLITE_OPEN_EXRESCODE));
-    if (!existed && std::filesystem::exists(path, ignored))
-        restrict_to_owner(path);
+                 sqlite::Connection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI |
+                                                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE));
     TAVRINEL_CHECK(connection.set_busy_timeout(kBusyTimeoutMs));
     TAVRINEL_CHECK(connection.execute("PRAGMA journal_mode = 'WAL'"));
     TAVRINEL_CHECK(connection.execute("PRAGMA synchronous = 'NORMAL'"));
     // Removed rows are overwritten with zeros instead of staying readable in free pages.
     TAVRINEL_CHECK(connection.execute("PRAGMA secure_delete = ON"));
-    if (!existed) {
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::filesystem::path side = path;
-            side += suffix;
-            if (std::filesystem::exists(side, ignored))
-                restrict_to_owner(side);
-        }
-    }
     return connection;
 }
 
@@ -339,6 +319,8 @@ Result<bool> clip_substring_index_in_step(sqlite::Connection& connection) {
 }
 
 Status init_clip_database(platform::SystemIo& io, const std::filesystem::path& path) {
+    // SQLite gives the log and shared-memory files it adds the access of the database file.
+    TAVRINEL_CHECK(io.create_private_file(path));
     TAVRINEL_TRY(sqlite::Connection connection, open_clip_database(path));
     // Indexes and triggers made now (a new or upgraded file) have not seen older rows.
     TAVRINEL_TRY(const bool words_kept, index_objects_exist(connection, kWordIndex));

@@ -24,13 +24,15 @@ extern const std::string_view kClipsSchemaBatch;
 Result<std::filesystem::path> clip_database_path(platform::SystemIo& system,
                                                  const std::filesystem::path& app_data_folder);
 
-// One connection: read-write, created when missing (then mode 0600), URI names, no SQLite
-// mutex, extended result codes, busy timeout 5000 ms, journal WAL, synchronous NORMAL,
-// secure_delete on.
+// One connection to the file that init_clip_database made (a missing file is SQLite's "unable
+// to open database file"): read-write, URI names, no SQLite mutex, extended result codes, busy
+// timeout 5000 ms, journal WAL, synchronous NORMAL, secure_delete on.
 // The connection must stay on the thread that opened it.
 Result<sqlite::Connection> open_clip_database(const std::filesystem::path& path);
 
-// The start-up routine; the first failing step ends it with SQLite's message. Idempotent.
+// The start-up routine; the first failing step ends it with its message (SQLite's, or the
+// system's when the file cannot be made). Idempotent. A missing file is made through `io`,
+// readable by this user only (0600), and so are the log and shared-memory files beside it.
 // Each full-text index is rebuilt only when it is new or out of step with the rows. Its line
 // for standard error goes through `io`.
 [[nodiscard]] Status init_clip_database(platform::SystemIo& io, const std::filesystem::path& path);

@@ -166,6 +166,46 @@ TEST_F(PosixSystemIoTest, OwnerOnlyFilesAre0600WhateverTheUmaskOthersFollowIt) {
     }
 }
 
+TEST_F(PosixSystemIoTest, PrivateFileIsMade0600WhateverTheUmaskAndAnythingThereIsKept) {
+    for (const mode_t umask : {mode_t{022}, mode_t{0277}}) {
+        SCOPED_TRACE(std::to_string(umask));
+        ScopedUmask mask(umask);
+        const fs::path made = folder_ / "made";
+        fs::remove(made);
+        ASSERT_TRUE(io_.create_private_file(made).ok());
+        EXPECT_EQ(mode_of(made), 0600u);
+        EXPECT_EQ(fs::file_size(made), 0u);
+    }
+
+    write_text(folder_ / "kept", "keep me");
+    fs::permissions(folder_ / "kept", fs::perms(0644));
+    fs::create_symlink(folder_ / "nowhere", folder_ / "dangling");
+    for (const char* name : {"kept", "dangling"}) {
+        EXPECT_TRUE(io_.create_private_file(folder_ / name).ok()) << name;
+    }
+    EXPECT_EQ(read_text(folder_ / "kept"), "keep me");
+    EXPECT_EQ(mode_of(folder_ / "kept"), 0644u);
+    // The link is left as it is; nothing is made at its end.
+    EXPECT_TRUE(fs::is_symlink(folder_ / "dangling"));
+    EXPECT_FALSE(fs::exists(folder_ / "nowhere"));
+
+    struct Case {
+        fs::path path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder_ / "missing" / "file", "No such file or directory"},
+        {folder_ / "kept" / "file", "Not a directory"},
+        {fs::path(folder_.path().string() + std::string("/a\0b", 4)), "Invalid argument"},
+    };
+    for (const Case& c : cases) {
+        Status made = io_.create_private_file(c.path);
+        ASSERT_FALSE(made.ok()) << c.path;
+        EXPECT_EQ(made.error(), c.error);
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "a"));
+}
+
 TEST_F(PosixSystemIoTest, PrivateFolderMakesEveryMissingPart0700AndKeepsExistingOnes) {
     ScopedUmask mask(022);
     fs::create_directory(folder_ / "shared");

@@ -61,9 +61,10 @@ TEST(ClipDatabasePath, FolderUnderARegularFileGivesTheSystemMessage) {
     EXPECT_EQ(read_file(folder / "plain-file"), "keep me");
 }
 
-TEST(OpenClipDatabase, NewFileIsPrivateAndInWalMode) {
+TEST(InitClipDatabase, NewFileIsPrivateAndInWalMode) {
     test::TempFolder folder;
     const auto db = folder / "tavrinel.db";
+    ASSERT_TRUE(init_clip_database(tavrinel::platform::native_system_io(), db).ok());
     {
         auto connection = open_clip_database(db);
         ASSERT_TRUE(connection.ok()) << connection.error();
@@ -83,17 +84,34 @@ TEST(OpenClipDatabase, NewFileIsPrivateAndInWalMode) {
 TEST(OpenClipDatabase, RefusesPathsItCannotOpen) {
     test::TempFolder folder;
     { std::ofstream(folder / "plain-file") << "x"; }
-    for (const auto& path : {folder / "missing" / "tavrinel.db", folder / "plain-file" / "t.db"}) {
+    for (const auto& path : {folder / "missing" / "tavrinel.db", folder / "plain-file" / "t.db",
+                             folder / "tavrinel.db"}) {
         auto connection = open_clip_database(path);
         ASSERT_FALSE(connection.ok());
         EXPECT_EQ(connection.error(), "unable to open database file");
     }
+    // Only the start-up routine makes the file.
+    EXPECT_FALSE(std::filesystem::exists(folder / "tavrinel.db"));
     auto with_nul = open_clip_database(std::filesystem::path(std::string("a\0b", 3)));
     ASSERT_FALSE(with_nul.ok());
     EXPECT_EQ(with_nul.error(), "The database path contains a NUL character");
     auto not_utf8 = open_clip_database(folder / "bad\xFF.db");
     ASSERT_FALSE(not_utf8.ok());
     EXPECT_EQ(not_utf8.error(), "The database path is not valid UTF-8");
+}
+
+TEST(InitClipDatabase, KeepsTheAccessOfAnEarlierFileAndSaysWhyAFileCannotBeMade) {
+    test::TempFolder folder;
+    const auto db = folder / "tavrinel.db";
+    { std::ofstream{db}; }
+    std::filesystem::permissions(db, std::filesystem::perms(0640));
+    ASSERT_TRUE(init_clip_database(tavrinel::platform::native_system_io(), db).ok());
+    EXPECT_EQ(mode_of(db), 0640u);
+
+    const Status missing =
+        init_clip_database(tavrinel::platform::native_system_io(), folder / "no" / "t.db");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
 TEST(InitClipDatabase, RefusesAFileThatIsNotADatabaseAndLeavesItAlone) {

@@ -1,7 +1,7 @@
-// What the core asks of the operating system itself: folders (private or not), files that replace
-// their target in one step, reading and moving files, following links, the access of a file, a
-// thread with a stack of a given size, and standard error. Errors are the system's texts; every
-// fixed text stays with the caller.
+// What the core asks of the operating system itself: folders (private or not), private empty
+// files, files that replace their target in one step, reading and moving files, following
+// links, the access of a file, a thread with a stack of a given size, and standard error.
+// Errors are the system's texts; every fixed text stays with the caller.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +40,12 @@ class SystemIo {
     // folders a person chose; existing folders are kept. Fails with the system's text alone,
     // e.g. "Not a directory".
     [[nodiscard]] virtual Status create_folders(const std::filesystem::path& folder) = 0;
+
+    // Makes an empty file at `path`, readable and writable by this user only (0600 on POSIX),
+    // when nothing is there; whatever is there already (a file, a link, anything else) is kept
+    // as it is. Fails with the system's text, e.g. "No such file or directory" for a missing
+    // folder.
+    [[nodiscard]] virtual Status create_private_file(const std::filesystem::path& path) = 0;
 
     // Starts a new file in the folder of `target` (which must exist); `target` is replaced
     // only when the returned file is committed.

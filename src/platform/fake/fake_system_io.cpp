@@ -76,6 +76,12 @@ Status FakeSystemIo::create_folders(const std::filesystem::path& folder) {
     return real_.create_folders(folder);
 }
 
+Status FakeSystemIo::create_private_file(const std::filesystem::path& path) {
+    if (auto error = call("system_io.create_private_file", path.string()))
+        return fail(*error);
+    return real_.create_private_file(path);
+}
+
 Result<PendingFile> FakeSystemIo::create_file(const std::filesystem::path& target,
                                               FileAccess access) {
     if (auto error = call("system_io.create_file", target.string()))

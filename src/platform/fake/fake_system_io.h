@@ -15,7 +15,7 @@
 namespace tavrinel::platform::fake {
 
 // Entries: "system_io.create_private_folder(<folder>)", "system_io.create_folders(<folder>)",
-// "system_io.create_file(<target>)",
+// "system_io.create_private_file(<path>)", "system_io.create_file(<target>)",
 // "system_io.read_file(<path>)", "system_io.open_file(<path>)", "system_io.follow_links(<path>)",
 // "system_io.move_file(<from> ->
 // <to>)", "system_io.run_on_new_thread(<stack bytes>)", "system_io.write_standard_error"; and for a
@@ -30,6 +30,7 @@ class FakeSystemIo : public SystemIo, private Recorder {
 
     Status create_private_folder(const std::filesystem::path& folder) override;
     Status create_folders(const std::filesystem::path& folder) override;
+    Status create_private_file(const std::filesystem::path& path) override;
     Result<PendingFile> create_file(const std::filesystem::path& target,
                                     FileAccess access) override;
     Result<FileRead> read_file(const std::filesystem::path& path, std::size_t max_bytes) override;

@@ -118,6 +118,23 @@ Status PosixSystemIo::create_folders(const std::filesystem::path& folder) {
     return ok_status();
 }
 
+Status PosixSystemIo::create_private_file(const std::filesystem::path& path) {
+    // c_str() would end the name at an inner NUL and make another file.
+    if (path.native().find('\0') != std::string::npos)
+        return fail(system_error_text(EINVAL));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return ok_status();
+        return errno_error();
+    }
+    Descriptor file(fd);
+    // The umask may have taken the owner's bits.
+    if (::fchmod(file.get(), 0600) != 0)
+        return errno_error();
+    return ok_status();
+}
+
 Result<PendingFile> PosixSystemIo::create_file(const std::filesystem::path& target,
                                                FileAccess access) {
     return create_pending_file(target, access);

@@ -9,6 +9,7 @@ class PosixSystemIo final : public SystemIo {
   public:
     Status create_private_folder(const std::filesystem::path& folder) override;
     Status create_folders(const std::filesystem::path& folder) override;
+    Status create_private_file(const std::filesystem::path& path) override;
     Result<PendingFile> create_file(const std::filesystem::path& target,
                                     FileAccess access) override;
     Result<FileRead> read_file(const std::filesystem::path& path, std::size_t max_bytes) override;
