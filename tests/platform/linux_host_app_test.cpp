@@ -255,6 +255,32 @@ TEST_F(HostAppTest, TasksPostedFromAnotherThreadBeforeTheLoopRunLaterOnTheMainTh
     EXPECT_FALSE(ran_during_setup);
 }
 
+// Each set of GTK's preference reloads the whole theme on the event loop: only a change sets it.
+TEST_F(HostAppTest, ThemePreferenceIsSetOnlyWhenItChanges) {
+    ASSERT_TRUE(app_.set_theme(Theme::Light).ok());
+    GtkSettings* settings = gtk_settings_get_default();
+    int changes = 0;
+    const gulong handler =
+        g_signal_connect_swapped(settings, "notify::gtk-application-prefer-dark-theme",
+                                 G_CALLBACK(+[](int* count) { ++*count; }), &changes);
+    const struct {
+        Theme theme;
+        int changes;
+        gboolean dark;
+    } steps[] = {{Theme::Light, 0, FALSE},
+                 {Theme::Dark, 1, TRUE},
+                 {Theme::Dark, 1, TRUE},
+                 {Theme::Light, 2, FALSE}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(app_.set_theme(step.theme).ok());
+        EXPECT_EQ(changes, step.changes);
+        gboolean dark = !step.dark;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, nullptr);
+        EXPECT_EQ(dark, step.dark);
+    }
+    g_signal_handler_disconnect(settings, handler);
+}
+
 TEST_F(HostAppTest, AnyAppPathIsAnsweredWithTheShell) {
     const std::filesystem::path dist = std::filesystem::path(TAVRINEL_TEST_DATA_DIR) / "web_dist";
     const std::string shell = file_text(dist / "index.html");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/linux/gtk_theme.h"
 #include "platform/linux/posix_private_folder.h"
 #include "platform/linux/posix_system_io.h"
 
@@ -131,10 +132,8 @@ Status GtkHostApp::emit(std::string_view event, std::string payload_json) {
 }
 
 Status GtkHostApp::set_theme(Theme theme) {
-    GtkSettings* settings = gtk_settings_get_default();
-    if (settings == nullptr)
+    if (!set_prefer_dark_theme(theme == Theme::Dark))
         return fail("No GTK settings to set the theme on.");
-    g_object_set(settings, "gtk-application-prefer-dark-theme", theme == Theme::Dark, nullptr);
     return ok_status();
 }
 

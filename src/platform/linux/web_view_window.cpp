@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/linux/gdk_pixbuf_image.h"
+#include "platform/linux/gtk_theme.h"
 #include "platform/linux/startup_trace.h"
 #include "platform/page_bridge/app_origin.h"
 
@@ -20,13 +21,6 @@ using page_bridge::is_app_origin_uri;
 
 int logical(double value) {
     return static_cast<int>(std::lround(value));
-}
-
-void set_prefer_dark(bool dark) {
-    GtkSettings* settings = gtk_settings_get_default();
-    if (settings != nullptr) {
-        g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
-    }
 }
 
 bool is_link_click(WebKitNavigationAction* action) {
@@ -56,7 +50,7 @@ Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpe
         gtk_window_set_icon(self->window_, pixbuf);
         g_object_unref(pixbuf);
     }
-    set_prefer_dark(spec.theme == Theme::Dark);
+    (void)set_prefer_dark_theme(spec.theme == Theme::Dark);
 
     // A see-through window needs an alpha visual, which only a compositing screen gives.
     GdkScreen* screen = gtk_widget_get_screen(widget);
@@ -318,7 +312,7 @@ Result<double> WebViewWindow::scale_factor() {
 }
 
 Status WebViewWindow::set_theme(Theme theme) {
-    set_prefer_dark(theme == Theme::Dark);
+    (void)set_prefer_dark_theme(theme == Theme::Dark);
     return ok_status();
 }
 
