@@ -30,6 +30,17 @@ void queue_on_main(std::function<void()> task) {
         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+// The bridge's post: `task` at once on the main thread `main`, else queued. It holds no object,
+// so a late answer from a worker may still call it once the host is gone.
+std::function<void(Task)> post_for_main_thread(std::thread::id main) {
+    return [main](Task task) {
+        if (std::this_thread::get_id() == main)
+            task();
+        else
+            queue_on_main(std::move(task));
+    };
+}
+
 // Runs `task` from an idle callback, so that a nested dialog loop never runs inside a signal.
 void defer_on_main(std::function<void()> task) {
     g_idle_add_full(
@@ -49,9 +60,8 @@ GtkHostApp::GtkHostApp(HostOptions options, Dialogs& dialogs, Opener& opener)
       main_thread_(std::this_thread::get_id()),
       async_pool_(std::max(2u, std::thread::hardware_concurrency())),
       blocking_pool_(32),
-      bridge_(page_bridge::BridgeLoop{[this](Task task) { (void)post_to_main(std::move(task)); },
-                                      defer_on_main},
-              dialogs, opener, native_system_io()),
+      bridge_(page_bridge::BridgeLoop{post_for_main_thread(main_thread_), defer_on_main}, dialogs,
+              opener, native_system_io()),
       loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkHostApp::~GtkHostApp() {
