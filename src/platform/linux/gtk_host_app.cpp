@@ -16,12 +16,10 @@
 namespace tavrinel::platform::linux_host {
 namespace {
 
-// Queues `task` on the default main context without touching any object. Never runs it in
-// place: g_main_context_invoke would, on any thread, while the main thread is not in the loop
-// (during start-up), and WebKit must only be called on the main thread.
-void queue_on_main(std::function<void()> task) {
+// Queues `task` on the default main context at `priority`, without touching any object.
+void add_main_loop_task(gint priority, std::function<void()> task) {
     g_idle_add_full(
-        G_PRIORITY_DEFAULT,
+        priority,
         [](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
@@ -30,27 +28,25 @@ void queue_on_main(std::function<void()> task) {
         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-// The bridge's post: `task` at once on the main thread `main`, else queued. It holds no object,
-// so a late answer from a worker may still call it once the host is gone.
+// Runs `task` at once when called on the main thread `main`, else queues it. Never in place on
+// another thread: g_main_context_invoke would, while the main thread is not in the loop (during
+// start-up), and WebKit must only be called on the main thread.
+void run_or_queue_on_main(std::thread::id main, Task task) {
+    if (std::this_thread::get_id() == main)
+        task();
+    else
+        add_main_loop_task(G_PRIORITY_DEFAULT, std::move(task));
+}
+
+// The bridge's post. It holds no object, so a late answer from a worker may still call it once
+// the host is gone.
 std::function<void(Task)> post_for_main_thread(std::thread::id main) {
-    return [main](Task task) {
-        if (std::this_thread::get_id() == main)
-            task();
-        else
-            queue_on_main(std::move(task));
-    };
+    return [main](Task task) { run_or_queue_on_main(main, std::move(task)); };
 }
 
 // Runs `task` from an idle callback, so that a nested dialog loop never runs inside a signal.
 void defer_on_main(std::function<void()> task) {
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(task)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    add_main_loop_task(G_PRIORITY_DEFAULT_IDLE, std::move(task));
 }
 
 }  // namespace
@@ -89,13 +85,8 @@ bool GtkHostApp::is_main_thread() {
 }
 
 Status GtkHostApp::post_to_main(Task task) {
-    if (!task)
-        return ok_status();
-    if (is_main_thread()) {
-        task();
-        return ok_status();
-    }
-    queue_on_main(std::move(task));
+    if (task)
+        run_or_queue_on_main(main_thread_, std::move(task));
     return ok_status();
 }
 
