@@ -112,15 +112,28 @@ describe('key paths', () => {
     await runFramesUntil(page, () => document.querySelector('[data-clip-row="1"]'), null, 'first row drawn');
     assert.equal(await scrollTop(), 0);
     // Scrolled by the user, measured or not yet, the row above the view comes in at the top.
-    for (const measuredFirst of [true, false]) {
+    // Row 1 is selected; each press selects the next one.
+    for (const [before, measuredFirst] of [
+      [1, true],
+      [2, false],
+    ]) {
       await page.evaluate(() => {
         document.querySelector('.compact-clip-list').scrollTop = 44 * 20;
       });
-      if (measuredFirst) await runFramesUntil(page, () => document.querySelector('[data-clip-row="25"]'), null, 'rows');
-      const before = await selectedRowId(page);
+      // Row 25 is drawn from the top as well; only the scrolled figures leave row 1 out.
+      if (measuredFirst) {
+        await runFramesUntil(
+          page,
+          () => document.querySelector('[data-clip-row="25"]') && !document.querySelector('[data-clip-row="1"]'),
+          null,
+          'the rows of the scrolled list',
+        );
+      }
       await page.keyboard.press('ArrowDown');
       assert.equal(await scrollTop(), before * 44, `the row selected after ${before} stands at the top`);
     }
+    await runFramesUntil(page, () => document.querySelector('[data-clip-row="3"]'), null, 'row 3 drawn');
+    assert.equal(await selectedRowId(page), 3);
     await page.close();
   });
 
