@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,9 +41,14 @@ class TcpSocket {
     // Sends every byte; never raises SIGPIPE. Fails when the send timeout runs out.
     Status send_all(std::span<const std::uint8_t> bytes);
     void close() { stream_.reset(); }
+    // A call that shuts the stream down both ways from any thread, so that the blocked
+    // receives and sends of this socket's owner return; it does nothing once the socket is
+    // closed, and keeps the stream open while it runs.
+    std::function<void()> shut_down_call() const;
 
   private:
-    std::unique_ptr<platform::StreamSocket> stream_;
+    // Shared only with the calls of shut_down_call, which hold it while they run.
+    std::shared_ptr<platform::StreamSocket> stream_;
 };
 
 class TcpListener {
