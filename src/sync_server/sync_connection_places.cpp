@@ -9,7 +9,7 @@
 namespace tavrinel::sync_server {
 
 SyncConnectionPlaces::Place::Place(Place&& other) noexcept
-    : places_(std::move(other.places_)), id_(other.id_) {}
+    : places_(std::move(other.places_)), id_(other.id_), paired_(other.paired_) {}
 
 SyncConnectionPlaces::Place::~Place() {
     if (places_)
@@ -17,8 +17,9 @@ SyncConnectionPlaces::Place::~Place() {
 }
 
 void SyncConnectionPlaces::Place::mark_paired() {
-    if (!places_)
+    if (!places_ || paired_)
         return;
+    paired_ = true;
     auto holders = places_->holders_.lock_ignoring_poison();
     auto found = holders->by_age.find(id_);
     if (found == holders->by_age.end())

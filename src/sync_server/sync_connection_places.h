@@ -40,6 +40,7 @@ class SyncConnectionPlaces {
             : places_(std::move(places)), id_(id) {}
         std::shared_ptr<SyncConnectionPlaces> places_;
         std::uint64_t id_ = 0;
+        bool paired_ = false;
     };
 
     // A place for a new connection from `host` that has not shown the token. When every place

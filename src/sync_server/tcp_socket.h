@@ -24,6 +24,11 @@ class TcpSocket {
     TcpSocket() = default;
     explicit TcpSocket(std::unique_ptr<platform::StreamSocket> stream)
         : stream_(std::move(stream)) {}
+    TcpSocket(TcpSocket&&) noexcept = default;
+    TcpSocket& operator=(TcpSocket&&) noexcept = default;
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+    ~TcpSocket() = default;
 
     bool is_open() const { return stream_ != nullptr; }
     Status set_receive_timeout(std::chrono::milliseconds timeout);
