@@ -83,6 +83,15 @@ class SyncServerLive : public ::testing::Test {
         pair(*phone, token_, id);
         return phone;
     }
+    // A real phone from 127.0.2.1 asks to pair as soon as its handshake is done; its output.
+    std::string python_phone(const std::string& id) {
+        test::ProgramRun run =
+            test::run_program({TAVRINEL_PYTHON, TAVRINEL_PYTHON_PHONE,
+                               std::to_string(port_->load()), "127.0.2.1", token_, id},
+                              {});
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        return run.output;
+    }
     bool is_pending(const std::string& id) {
         return state_->pending->lock_ignoring_poison()->contains(id);
     }
@@ -235,6 +244,7 @@ TEST_F(SyncServerLive, WhenEveryPlaceHoldsTheTokenANewcomerIsTurnedAwayWith503) 
     Client extra(port_->load(), "127.0.2.1");
     ASSERT_TRUE(extra.connected());
     EXPECT_EQ(extra.read_to_end(), kNoPlaceAnswer);
+    EXPECT_EQ(python_phone("python-phone"), "status 503\n");
     EXPECT_EQ(phones.front()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
     EXPECT_EQ(phones.back()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
 }
@@ -254,15 +264,6 @@ class SyncServerLiveFull : public SyncServerLive {
             else
                 ASSERT_TRUE(idle_.back()->handshake()) << i;
         }
-    }
-    // A real phone asks to pair as soon as its handshake is done; its output line.
-    std::string python_phone(const std::string& id) {
-        test::ProgramRun run =
-            test::run_program({TAVRINEL_PYTHON, TAVRINEL_PYTHON_PHONE,
-                               std::to_string(port_->load()), "127.0.2.1", token_, id},
-                              {});
-        EXPECT_EQ(run.exit_code, 0) << run.output;
-        return run.output;
     }
     std::vector<std::unique_ptr<Client>> idle_;
 };
