@@ -1,5 +1,5 @@
 // The server side of the RFC 6455 opening handshake, without I/O: reading the upgrade request
-// and writing the 101 response with its accept key.
+// and writing the 101 response with its accept key, or the HTTP answer of a refusal.
 #pragma once
 
 #include <optional>
