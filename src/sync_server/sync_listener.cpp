@@ -1,4 +1,5 @@
-// Listener: a non-blocking accept loop polled every 120 ms. Connection: the handshake, then
+// Listener: a non-blocking accept loop polled every 120 ms; a connection that takes the place
+// of an older one ends that one by shutting its socket down. Connection: the handshake, then
 // messages one after another with a 250 ms receive timeout between checks of the stop and of
 // the pairing deadline; small messages until the phone is approved.
 #include "sync_server/sync_listener.h"
@@ -176,10 +177,15 @@ void run_sync_listener(SyncListenerContext context) {
             std::this_thread::sleep_for(kAcceptPoll);
             continue;
         }
+        TcpSocket& socket = **accepted;
         std::optional<SyncConnectionPlaces::Place> place =
-            SyncConnectionPlaces::take(places, (*accepted)->peer_host());
-        if (!place)
+            SyncConnectionPlaces::take(places, socket.peer_host(), socket.shut_down_call());
+        if (!place) {
+            // The answer fits the fresh socket's buffer; the timeout only bounds the listener.
+            (void)socket.set_send_timeout(kAcceptPoll);
+            WebSocketConnection::refuse_for_lack_of_place(socket);
             continue;  // closed at once by the socket's destructor
+        }
         start_detached([connection = ConnectionContext{
                             std::move(**accepted), context.db_path, context.state,
                             context.clipboard, context.system_io, context.run, std::move(*place),

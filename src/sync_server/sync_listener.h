@@ -16,10 +16,12 @@
 
 namespace tavrinel::sync_server {
 
-// Connections served at once; a further one is closed as soon as it is accepted.
+// Connections served at once. A further one takes the place of the oldest connection that has
+// not shown the run's token, which is closed; when all of them have shown it, the new one is
+// answered 503 and closed as soon as it is accepted.
 inline constexpr std::size_t kMaxConnections = 32;
 // Connections from one address that have not yet shown the run's token; a further one from
-// that address is closed as soon as it is accepted. Phones that show the token do not count.
+// that address is answered 503 and closed at once. Phones that show the token do not count.
 inline constexpr std::size_t kMaxUnpairedConnectionsPerAddress = 4;
 // The largest message of a connection that is not approved: pairing requests and pings are
 // far smaller, and only an approved phone sends clips.

@@ -75,7 +75,11 @@ SyncMessage handle_pair_request(const PairRequest& request, const SyncMessageCon
             name = "Phone";
         {
             auto pending = state.pending->lock_ignoring_poison();
-            if (!pending->contains(id) && pending->size() >= kMaxPendingApprovals)
+            auto waiting = pending->find(id);
+            // The phone of another connection waits under this id: its entry stays its own.
+            if (waiting != pending->end() && waiting->second.added_by != connection.serial)
+                return pairing(PairingState::rejected, kInvalidIdentity);
+            if (waiting == pending->end() && pending->size() >= kMaxPendingApprovals)
                 return pairing(PairingState::rejected, kInvalidIdentity);
             (*pending)[id] =
                 PendingApproval{id, std::move(name), std::string(context.peer), connection.serial};

@@ -18,7 +18,8 @@
 namespace tavrinel::sync_server {
 
 // Refusals that keep pairing bounded: a longer device id, or a new phone while this many
-// wait, get the invalid-identity answer.
+// wait, get the invalid-identity answer, as does an id under which the phone of another
+// connection waits.
 inline constexpr std::size_t kMaxDeviceIdBytes = 256;
 inline constexpr std::size_t kMaxPendingApprovals = 64;
 

@@ -27,6 +27,13 @@ std::string TcpSocket::peer_host() const {
     return peer.host.empty() ? "unknown" : peer.host;
 }
 
+std::function<void()> TcpSocket::shut_down_call() const {
+    return [stream = std::weak_ptr<platform::StreamSocket>(stream_)] {
+        if (std::shared_ptr<platform::StreamSocket> open = stream.lock())
+            open->shut_down();
+    };
+}
+
 Result<std::optional<std::size_t>> TcpSocket::receive(std::span<std::uint8_t> buffer) {
     platform::SocketTransfer got = stream_->receive(buffer);
     switch (got.status) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +24,11 @@ class TcpSocket {
     TcpSocket() = default;
     explicit TcpSocket(std::unique_ptr<platform::StreamSocket> stream)
         : stream_(std::move(stream)) {}
+    TcpSocket(TcpSocket&&) noexcept = default;
+    TcpSocket& operator=(TcpSocket&&) noexcept = default;
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+    ~TcpSocket() = default;
 
     bool is_open() const { return stream_ != nullptr; }
     Status set_receive_timeout(std::chrono::milliseconds timeout);
@@ -40,9 +46,14 @@ class TcpSocket {
     // Sends every byte; never raises SIGPIPE. Fails when the send timeout runs out.
     Status send_all(std::span<const std::uint8_t> bytes);
     void close() { stream_.reset(); }
+    // A call that shuts the stream down both ways from any thread, so that the blocked
+    // receives and sends of this socket's owner return; it does nothing once the socket is
+    // closed, and keeps the stream open while it runs.
+    std::function<void()> shut_down_call() const;
 
   private:
-    std::unique_ptr<platform::StreamSocket> stream_;
+    // Shared only with the calls of shut_down_call, which hold it while they run.
+    std::shared_ptr<platform::StreamSocket> stream_;
 };
 
 class TcpListener {

@@ -46,16 +46,20 @@ Result<WebSocketConnection> WebSocketConnection::accept(TcpSocket socket,
                         " bytes");
         }
     }
-    Result<std::string> response =
-        websocket_handshake_response(std::string_view(received).substr(0, head_end + 4));
-    if (!response) {
-        (void)socket.send_all(bytes_of(kHandshakeRefusal));
-        return std::move(response).take_error();
+    HandshakeAnswer answer =
+        websocket_handshake_answer(std::string_view(received).substr(0, head_end + 4));
+    if (answer.refusal) {
+        (void)socket.send_all(bytes_of(answer.response));
+        return fail(std::move(*answer.refusal));
     }
-    TAVRINEL_CHECK(socket.send_all(bytes_of(*response)));
+    TAVRINEL_CHECK(socket.send_all(bytes_of(answer.response)));
     WebSocketConnection connection(std::move(socket), std::move(budget));
     connection.assembler_.append(std::string_view(received).substr(head_end + 4));
     return connection;
+}
+
+void WebSocketConnection::refuse_for_lack_of_place(TcpSocket& socket) {
+    (void)socket.send_all(bytes_of(kNoPlaceResponse));
 }
 
 Result<std::optional<WsEvent>> WebSocketConnection::read() {

@@ -21,11 +21,16 @@ inline constexpr std::chrono::milliseconds kHandshakeTimeout{10'000};
 class WebSocketConnection {
   public:
     // Reads the upgrade request (at most kMaxHandshakeBytes of head, within `timeout`) and
-    // answers it. A refused request is answered with a 400 response before the error returns.
+    // answers it. A refused request is answered with a 400 response (426 for another protocol
+    // version) before the error returns.
     // Unfinished messages take their bytes from `budget` (none: no shared bound).
     static Result<WebSocketConnection> accept(
         TcpSocket socket, std::shared_ptr<WsByteBudget> budget = nullptr,
         std::chrono::milliseconds timeout = kHandshakeTimeout);
+
+    // Answers a connection that gets no place with a 503 response, before it is closed. The
+    // request is not read: the answer does not depend on it.
+    static void refuse_for_lack_of_place(TcpSocket& socket);
 
     TcpSocket& socket() { return socket_; }
     // The largest message accepted from now on.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/base64.h"
+#include "common/result.h"
 
 namespace tavrinel::sync_server {
 namespace {
@@ -53,13 +54,16 @@ std::string websocket_accept_key(std::string_view client_key) {
     return base64_encode(std::span<const std::uint8_t>(digest, SHA_DIGEST_LENGTH));
 }
 
-Result<std::string> websocket_handshake_response(std::string_view head) {
+HandshakeAnswer websocket_handshake_answer(std::string_view head) {
+    auto refuse = [](std::string why, std::string_view response = kHandshakeRefusal) {
+        return HandshakeAnswer{std::string(response), std::move(why)};
+    };
     std::size_t line_end = head.find("\r\n");
     if (line_end == std::string_view::npos)
-        return fail("the request has no request line");
+        return refuse("the request has no request line");
     std::string_view request_line = head.substr(0, line_end);
     if (!request_line.starts_with("GET ") || !request_line.ends_with(" HTTP/1.1"))
-        return fail("the request is not an HTTP/1.1 GET");
+        return refuse("the request is not an HTTP/1.1 GET");
     std::optional<std::string_view> upgrade, connection, version, key;
     std::string_view rest = head.substr(line_end + 2);
     while (!rest.empty()) {
@@ -70,7 +74,7 @@ Result<std::string> websocket_handshake_response(std::string_view head) {
             break;
         std::size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0)
-            return fail("malformed header line");
+            return refuse("malformed header line");
         std::string_view name = line.substr(0, colon);
         std::string_view value = trim(line.substr(colon + 1));
         if (equals_ignoring_case(name, "Upgrade"))
@@ -83,19 +87,23 @@ Result<std::string> websocket_handshake_response(std::string_view head) {
             key = value;
     }
     if (!upgrade || !has_token(*upgrade, "websocket"))
-        return fail("the request does not ask to upgrade to websocket");
+        return refuse("the request does not ask to upgrade to websocket");
     if (!connection || !has_token(*connection, "upgrade"))
-        return fail("the Connection header does not name upgrade");
+        return refuse("the Connection header does not name upgrade");
+    // Another version is named the one served; a request without one is malformed.
     if (!version || *version != "13")
-        return fail("unsupported Sec-WebSocket-Version");
+        return refuse("unsupported Sec-WebSocket-Version",
+                      version ? kVersionRefusal : kHandshakeRefusal);
     if (!key)
-        return fail("the request has no Sec-WebSocket-Key");
+        return refuse("the request has no Sec-WebSocket-Key");
     Result<std::vector<std::uint8_t>> nonce = base64_decode(*key);
     if (!nonce || nonce->size() != 16)
-        return fail("Sec-WebSocket-Key is not 16 bytes in Base64");
-    return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-           "Sec-WebSocket-Accept: " +
-           websocket_accept_key(*key) + "\r\n\r\n";
+        return refuse("Sec-WebSocket-Key is not 16 bytes in Base64");
+    return {
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: " +
+            websocket_accept_key(*key) + "\r\n\r\n",
+        std::nullopt};
 }
 
 }  // namespace tavrinel::sync_server

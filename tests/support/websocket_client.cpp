@@ -95,6 +95,19 @@ std::string WebSocketClient::ask(std::string_view text) {
     return read_frame().payload;
 }
 
+std::string WebSocketClient::read_to_end() {
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return bytes;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
 bool WebSocketClient::ended() {
     timed_out_ = false;
     Frame f = read_frame();

@@ -35,6 +35,9 @@ class WebSocketClient {
     Frame read_frame();
     // Sends `text` and gives the next frame's payload (empty when the connection ended).
     std::string ask(std::string_view text);
+    // The bytes that come until the server ends the connection (or a 10 s read wait runs
+    // out), unparsed: an HTTP answer to a refused connection.
+    std::string read_to_end();
     // True when the server ended the connection (after at most a close frame); false when it
     // is still open after the 10 s read wait.
     bool ended();

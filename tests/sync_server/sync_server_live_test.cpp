@@ -28,6 +28,7 @@
 #include "store/clip_records.h"
 #include "store/save_clip.h"
 #include "support/eventually.h"
+#include "support/program.h"
 #include "support/temp_folder.h"
 #include "support/websocket_client.h"
 #include "sync_server/sync_message_handler.h"
@@ -81,6 +82,15 @@ class SyncServerLive : public ::testing::Test {
             return nullptr;
         pair(*phone, token_, id);
         return phone;
+    }
+    // A real phone from 127.0.2.1 asks to pair as soon as its handshake is done; its output.
+    std::string python_phone(const std::string& id) {
+        test::ProgramRun run =
+            test::run_program({TAVRINEL_PYTHON, TAVRINEL_PYTHON_PHONE,
+                               std::to_string(port_->load()), "127.0.2.1", token_, id},
+                              {});
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        return run.output;
     }
     bool is_pending(const std::string& id) {
         return state_->pending->lock_ignoring_poison()->contains(id);
@@ -216,20 +226,109 @@ TEST_F(SyncServerLive, StopClosesEveryConnectionWithACloseFrame) {
     EXPECT_EQ(*state_->connected->lock_ignoring_poison(), 0u);
 }
 
-TEST_F(SyncServerLive, The33rdConnectionIsClosedAtOnce) {
+// What the server answers a connection that gets no place, before it closes.
+const std::string kNoPlaceAnswer =
+    "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+    "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 41\r\n\r\n"
+    "Too many connections. Try again shortly.\n";
+
+TEST_F(SyncServerLive, WhenEveryPlaceHoldsTheTokenANewcomerIsTurnedAwayWith503) {
     std::vector<std::unique_ptr<Client>> phones;
-    std::vector<std::string> sources;  // as many loopback addresses as one address may fill
-    for (std::size_t i = 0; i < kMaxConnections; ++i)
-        sources.push_back("127.0.1." + std::to_string(1 + i / kMaxUnpairedConnectionsPerAddress));
     for (std::size_t i = 0; i < kMaxConnections; ++i) {
-        phones.push_back(std::make_unique<Client>(port_->load(), sources[i].c_str()));
+        phones.push_back(std::make_unique<Client>(port_->load()));
         ASSERT_TRUE(phones.back()->handshake()) << i;
+        ASSERT_NE(pair(*phones.back(), token_, "phone-" + std::to_string(i)).find("pending"),
+                  std::string::npos)
+            << i;
     }
     Client extra(port_->load(), "127.0.2.1");
     ASSERT_TRUE(extra.connected());
-    EXPECT_TRUE(extra.ended());
+    EXPECT_EQ(extra.read_to_end(), kNoPlaceAnswer);
+    EXPECT_EQ(python_phone("python-phone"), "status 503\n");
     EXPECT_EQ(phones.front()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
     EXPECT_EQ(phones.back()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+}
+
+// Every place taken by connections from eight addresses (as many as each address may hold)
+// that have not shown the token; the oldest of them either idles after its handshake or has
+// sent only part of its upgrade request.
+class SyncServerLiveFull : public SyncServerLive {
+  protected:
+    void fill_places(bool oldest_in_handshake) {
+        for (std::size_t i = 0; i < kMaxConnections; ++i) {
+            std::string source =
+                "127.0.1." + std::to_string(1 + i / kMaxUnpairedConnectionsPerAddress);
+            idle_.push_back(std::make_unique<Client>(port_->load(), source.c_str()));
+            if (i == 0 && oldest_in_handshake)
+                ASSERT_TRUE(idle_.back()->send_raw("GET /sync HTTP/1.1\r\nHost: x\r\n"));
+            else
+                ASSERT_TRUE(idle_.back()->handshake()) << i;
+        }
+    }
+    std::vector<std::unique_ptr<Client>> idle_;
+};
+
+const std::string kPendingAnswer =
+    R"({"type":"pairing_status","payload":{"status":"pending","message":"Approve this phone on your desktop to finish pairing."}})"
+    "\n";
+
+TEST_F(SyncServerLiveFull, APhoneTakesThePlaceOfTheOldestIdleConnection) {
+    fill_places(false);
+    EXPECT_EQ(python_phone("python-phone"), kPendingAnswer);
+    EXPECT_TRUE(idle_.front()->ended());
+    EXPECT_EQ(idle_[1]->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+    EXPECT_EQ(idle_.back()->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+}
+
+TEST_F(SyncServerLiveFull, AConnectionThatLosesItsPlaceInItsHandshakeIsClosedWithoutAnswer) {
+    fill_places(true);
+    EXPECT_EQ(python_phone("python-phone"), kPendingAnswer);
+    EXPECT_EQ(idle_.front()->read_to_end(), "");
+    EXPECT_EQ(idle_[1]->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+}
+
+TEST_F(SyncServerLiveFull, AConnectionThatShowedTheTokenKeepsItsPlace) {
+    fill_places(false);
+    // The two oldest show the token (one is then approved); the third oldest gives way.
+    EXPECT_NE(pair(*idle_[0], token_, "waiting").find(R"("status":"pending")"), std::string::npos);
+    EXPECT_NE(pair(*idle_[1], token_, "approved").find(R"("status":"pending")"), std::string::npos);
+    ASSERT_TRUE(decide_sync_request(*state_, "approved", true));
+    EXPECT_NE(pair(*idle_[1], token_, "approved").find(R"("status":"approved")"),
+              std::string::npos);
+    EXPECT_EQ(python_phone("python-phone"), kPendingAnswer);
+    EXPECT_TRUE(idle_[2]->ended());
+    EXPECT_EQ(idle_[0]->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+    EXPECT_EQ(idle_[1]->ask(R"({"type":"ping"})"), R"({"type":"pong"})");
+    EXPECT_TRUE(is_pending("waiting"));
+}
+
+// Requests that are not a WebSocket upgrade of version 13, answered over a plain socket.
+TEST_F(SyncServerLive, RefusedHandshakesGetAnHttpAnswer) {
+    const std::string upgrade =
+        "GET /sync HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+    const std::string bad_request =
+        "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"version 8", upgrade + "Sec-WebSocket-Version: 8\r\n\r\n",
+         "HTTP/1.1 426 Upgrade Required\r\nSec-WebSocket-Version: 13\r\nConnection: close\r\n"
+         "Content-Length: 0\r\n\r\n"},
+        {"two versions", upgrade + "Sec-WebSocket-Version: 13, 8\r\n\r\n",
+         "HTTP/1.1 426 Upgrade Required\r\nSec-WebSocket-Version: 13\r\nConnection: close\r\n"
+         "Content-Length: 0\r\n\r\n"},
+        {"no version", upgrade + "\r\n", bad_request},
+        {"not an upgrade", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", bad_request},
+    };
+    for (const Case& c : cases) {
+        Client peer(port_->load());
+        ASSERT_TRUE(peer.send_raw(c.request)) << c.what;
+        EXPECT_EQ(peer.read_to_end(), c.answer) << c.what;
+    }
 }
 
 TEST_F(SyncServerLive, UnpairedConnectionsAreHeldToSmallMessages) {
@@ -292,7 +391,7 @@ TEST_F(SyncServerLive, OneAddressCannotTakeEveryPlace) {
     {
         Client one_more(port_->load(), "127.0.3.1");
         ASSERT_TRUE(one_more.connected());
-        EXPECT_TRUE(one_more.ended());
+        EXPECT_EQ(one_more.read_to_end(), kNoPlaceAnswer);
     }
     Client elsewhere(port_->load(), "127.0.3.2");
     ASSERT_TRUE(elsewhere.handshake());
@@ -355,6 +454,39 @@ TEST_F(SyncServerLive, AConnectionRemovesOnlyThePendingEntriesItAdded) {
     EXPECT_FALSE(is_pending("added-after-approval"));
     EXPECT_EQ(*state_->connected->lock_ignoring_poison(), 0u);
     EXPECT_TRUE(is_pending("phone-1"));
+}
+
+TEST_F(SyncServerLive, AWaitingPhonesEntryStaysWithItsConnection) {
+    auto pair_named = [&](Client& client, const std::string& name) {
+        return client.ask(R"({"type":"pair_request","payload":{"token":")" + token_ +
+                          R"(","device_id":"phone-1","device_name":")" + name + R"("}})");
+    };
+    auto waiting = [&] {  // "id name address" of each waiting phone
+        std::vector<std::string> entries;
+        for (const PendingApproval& p : build_sync_server_info(*state_).pending_approvals)
+            entries.push_back(p.device_id + " " + p.device_name + " " + p.peer_address);
+        return entries;
+    };
+    Client phone(port_->load());
+    ASSERT_TRUE(phone.handshake());
+    ASSERT_NE(pair_named(phone, "Pixel").find(R"("status":"pending")"), std::string::npos);
+    const std::vector<std::string> first = waiting();
+    ASSERT_EQ(first.size(), 1u);
+    const std::string address = first[0].substr(first[0].rfind(' ') + 1);
+    for (const char* source : {"127.0.0.2", "127.0.0.1"}) {
+        Client impostor(port_->load(), source);
+        ASSERT_TRUE(impostor.handshake()) << source;
+        EXPECT_EQ(
+            pair_named(impostor, "Impostor"),
+            R"({"type":"pairing_status","payload":{"status":"rejected","message":"This phone did not provide a valid pairing identity."}})")
+            << source;
+        EXPECT_EQ(waiting(), first) << source;
+    }
+    // The connection that put the entry in may still rename its phone.
+    ASSERT_NE(pair_named(phone, "Pixel 8").find(R"("status":"pending")"), std::string::npos);
+    EXPECT_EQ(waiting(), std::vector<std::string>{"phone-1 Pixel 8 " + address});
+    ASSERT_TRUE(decide_sync_request(*state_, "phone-1", true));
+    EXPECT_NE(pair_named(phone, "Pixel 8").find(R"("status":"approved")"), std::string::npos);
 }
 
 // Limits small enough to reach in a test.

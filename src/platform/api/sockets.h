@@ -59,6 +59,9 @@ class StreamSocket {
     // Sends every byte, raising no signal when the peer has gone: WouldBlock when the send
     // timeout ran out first.
     virtual SocketTransfer send_all(std::span<const std::uint8_t> bytes) = 0;
+    // Ends both directions at once. May be called from another thread while a receive or a
+    // send waits: that call returns (the receive with 0 bytes, the send failed).
+    virtual void shut_down() = 0;
 };
 
 // The outcome of one accept.

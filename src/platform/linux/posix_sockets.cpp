@@ -132,6 +132,8 @@ class PosixStreamSocket final : public StreamSocket {
         return SocketTransfer::ok(total);
     }
 
+    void shut_down() override { ::shutdown(fd_.get(), SHUT_RDWR); }
+
   private:
     Descriptor fd_;
 };
