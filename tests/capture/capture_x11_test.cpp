@@ -123,6 +123,16 @@ class CaptureX11Test : public ::testing::Test {
         return clip.ok() ? *clip : store::StoredClip{};
     }
     std::size_t clip_added_count() { return fake_.app.emitted_named("clip-added").size(); }
+    // A monitor like monitor_ that reads through `clipboard`, past its first pass, with no
+    // lines logged yet.
+    std::unique_ptr<ClipboardMonitor> monitor_reading(X11Clipboard& clipboard) {
+        ClipboardMonitorContext context = context_;
+        context.clipboard = &clipboard;
+        auto monitor = std::make_unique<ClipboardMonitor>(context);
+        monitor->poll_once();
+        lines_.clear();
+        return monitor;
+    }
 
     std::unique_ptr<XSession> session_;
     std::unique_ptr<X11Clipboard> clipboard_;
@@ -371,11 +381,7 @@ TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
             session_->display(),
             {.answer_timeout = unending, .grace = unending, .longest = unending});
         ASSERT_TRUE(reader.ok()) << reader.error();
-        ClipboardMonitorContext context = context_;
-        context.clipboard = reader->get();
-        ClipboardMonitor monitor(context);
-        monitor.poll_once();
-        lines_.clear();
+        auto monitor = monitor_reading(**reader);
         const std::size_t stored = rows().size();
 
         const std::uint32_t before = (*reader)->sequence_number();
@@ -383,7 +389,7 @@ TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
             *session_, c.hangs ? HostileOwner::Kind::kHangs : HostileOwner::Kind::kDribbles);
         ASSERT_TRUE(owner.ok()) << owner.error();
         ASSERT_NE((*reader)->wait_for_change(before, test::kPatience), before);
-        std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
+        std::future<void> polled = std::async(std::launch::async, [&] { monitor->poll_once(); });
         ASSERT_TRUE(test::eventually([&] { return (*owner)->asked(); }));
 
         const std::string copied = std::string("copied over the ") + c.why;
@@ -394,7 +400,7 @@ TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
         polled.get();
         EXPECT_TRUE(lines_.empty());
         EXPECT_TRUE(test::eventually([&] {
-            monitor.poll_once();
+            monitor->poll_once();
             return rows().size() > stored;
         }));
         ASSERT_EQ(rows().size(), stored + 1);
@@ -409,11 +415,7 @@ TEST_F(CaptureX11Test, TextOverTheSizeLimitIsAskedForOnceWhileItsOwnerStays) {
                                                               .max_bytes = std::size_t{64} << 10,
                                                               .grace = test::kPatience});
     ASSERT_TRUE(limited.ok()) << limited.error();
-    ClipboardMonitorContext context = context_;
-    context.clipboard = limited->get();
-    ClipboardMonitor monitor(context);
-    monitor.poll_once();
-    lines_.clear();
+    auto monitor = monitor_reading(**limited);
     const std::size_t stored = rows().size();
 
     const std::uint32_t before = (*limited)->sequence_number();
@@ -422,7 +424,7 @@ TEST_F(CaptureX11Test, TextOverTheSizeLimitIsAskedForOnceWhileItsOwnerStays) {
     ASSERT_TRUE(owner.owns());
     ASSERT_NE((*limited)->wait_for_change(before, test::kPatience), before);
     for (int i = 0; i < 3; ++i)
-        monitor.poll_once();
+        monitor->poll_once();
     EXPECT_EQ(owner.requests_for("UTF8_STRING"), 1);
     EXPECT_EQ(lines_, std::vector<std::string>{"Clipboard read failed: The clipboard content is "
                                                "larger than a clipboard read may take."});
@@ -430,7 +432,7 @@ TEST_F(CaptureX11Test, TextOverTheSizeLimitIsAskedForOnceWhileItsOwnerStays) {
     const std::uint32_t held = (*limited)->sequence_number();
     copy_with_xclip("copied over the large text");
     ASSERT_NE((*limited)->wait_for_change(held, test::kPatience), held);
-    monitor.poll_once();
+    monitor->poll_once();
     ASSERT_EQ(rows().size(), stored + 1);
     EXPECT_EQ(rows()[0].text_preview, "copied over the large text");
 }
