@@ -91,6 +91,18 @@ ClipboardMonitor::Poll ClipboardMonitor::poll_once() {
         case ClipboardReadOutcome::Kind::Failed:
             log("Clipboard read failed: " + outcome.error);
             break;
+        case ClipboardReadOutcome::Kind::Unreadable:
+            // Reading again would fail the same way while this owner holds the clipboard.
+            log("Clipboard read failed: " + outcome.error);
+            if (seq != 0)
+                last_seq_ = seq;
+            break;
+        case ClipboardReadOutcome::Kind::Secret:
+            // Skipped unseen; its hash is never taken, so it counts as no content dealt with.
+            last_hash_.reset();
+            if (seq != 0)
+                last_seq_ = seq;
+            break;
         case ClipboardReadOutcome::Kind::Occupied:
             break;
         case ClipboardReadOutcome::Kind::Nothing:

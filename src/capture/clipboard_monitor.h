@@ -51,9 +51,11 @@ struct ClipboardMonitorContext {
 //
 // Invariants:
 //  1. last_seq is the sequence of the last content dealt with; Occupied and Failed reads
-//     leave it, so that content is read again.
+//     leave it, so that content is read again. An Unreadable read takes it: the same owner
+//     would fail the same way, and the next owner brings a new sequence.
 //  2. last_hash is the hash of the last content saved, skipped as our own, or found equal;
-//     it is not set when a save stored nothing because of the image rule.
+//     it is not set when a save stored nothing because of the image rule, and a content
+//     marked secret clears it.
 //  3. The clipboard lock and the suppressed-hash lock are never held together; the latter is
 //     held across the save and the "clip-added" emit.
 //  4. The clipboard is read without the clipboard lock, which is taken only to read the count

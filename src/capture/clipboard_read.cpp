@@ -1,5 +1,6 @@
-// The read order: text first (an image beside it is ignored), its HTML after it, an image only
-// when no text is offered; broken PNGs and cut-short bitmaps are errors, other bad bitmaps nothing.
+// The read order: the privacy hint, text (an image beside it is ignored), its HTML after it, an
+// image only when no text is offered; broken PNGs and cut-short bitmaps are errors, other bad
+// bitmaps nothing.
 #include "capture/clipboard_read.h"
 
 #include "common/image_codec.h"
@@ -22,6 +23,20 @@ ClipboardReadOutcome outcome(Kind kind, std::string error = {}) {
     return result;
 }
 
+// The outcome of a read that gave no value.
+template <class T>
+ClipboardReadOutcome not_read(const platform::ClipboardRead<T>& read) {
+    switch (read.status) {
+        case ClipboardReadStatus::Occupied:
+            return outcome(Kind::Occupied);
+        case ClipboardReadStatus::TooLarge:
+        case ClipboardReadStatus::Unending:
+            return outcome(Kind::Unreadable, read.error);
+        default:
+            return outcome(Kind::Failed, read.error);
+    }
+}
+
 std::optional<std::string> read_html_fragment(platform::Clipboard& clipboard) {
     auto html = clipboard.read_html();
     if (html.status != ClipboardReadStatus::Ok || !is_valid_utf8(html.value)) {
@@ -32,16 +47,10 @@ std::optional<std::string> read_html_fragment(platform::Clipboard& clipboard) {
 
 ClipboardReadOutcome read_image(platform::Clipboard& clipboard) {
     auto read = clipboard.read_image();
-    switch (read.status) {
-        case ClipboardReadStatus::Absent:
-            return outcome(Kind::Nothing);
-        case ClipboardReadStatus::Occupied:
-            return outcome(Kind::Occupied);
-        case ClipboardReadStatus::Failed:
-            return outcome(Kind::Failed, read.error);
-        case ClipboardReadStatus::Ok:
-            break;
-    }
+    if (read.status == ClipboardReadStatus::Absent)
+        return outcome(Kind::Nothing);
+    if (read.status != ClipboardReadStatus::Ok)
+        return not_read(read);
     const platform::ClipboardImage& image = read.value;
     bool bitmap = image.format == platform::ClipboardImageFormat::Bmp;
     if (bitmap && image.bytes.size() < kSmallestBitmap) {
@@ -68,17 +77,16 @@ ClipboardReadOutcome read_image(platform::Clipboard& clipboard) {
 }  // namespace
 
 ClipboardReadOutcome read_clipboard(platform::Clipboard& clipboard) {
+    auto hint = clipboard.read_privacy_hint();
+    if (hint.status == ClipboardReadStatus::Ok && hint.value == kSecretPrivacyHint)
+        return outcome(Kind::Secret);
+    if (hint.status != ClipboardReadStatus::Ok && hint.status != ClipboardReadStatus::Absent)
+        return not_read(hint);
     auto text = clipboard.read_text();
-    switch (text.status) {
-        case ClipboardReadStatus::Absent:
-            return read_image(clipboard);
-        case ClipboardReadStatus::Occupied:
-            return outcome(Kind::Occupied);
-        case ClipboardReadStatus::Failed:
-            return outcome(Kind::Failed, text.error);
-        case ClipboardReadStatus::Ok:
-            break;
-    }
+    if (text.status == ClipboardReadStatus::Absent)
+        return read_image(clipboard);
+    if (text.status != ClipboardReadStatus::Ok)
+        return not_read(text);
     std::string value = std::move(text.value);
     if (auto nul = value.find('\0'); nul != std::string::npos)
         value.resize(nul);

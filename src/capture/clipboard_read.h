@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/api/clipboard.h"
 #include "store/clip_records.h"
@@ -11,6 +12,8 @@
 namespace tavrinel::capture {
 
 inline constexpr const char* kInvalidImageSizeMessage = "Clipboard image data had an invalid size.";
+// The value of the clipboard's privacy hint by which password managers mark a copied secret.
+inline constexpr std::string_view kSecretPrivacyHint = "secret";
 
 struct ClipboardReadOutcome {
     enum class Kind {
@@ -18,14 +21,20 @@ struct ClipboardReadOutcome {
         Nothing,   // no text and no image, a blank text, or an unreadable bitmap
         Occupied,  // the clipboard stayed busy
         Failed,    // error holds the message
+        // A read error that the same owner gives on every read (content over the size limit,
+        // a transfer that never ends); error holds the message.
+        Unreadable,
+        // The copying program marked the content as a secret; nothing of it was read.
+        Secret,
     };
     Kind kind = Kind::Nothing;
     std::optional<store::CapturedClip> clip;
     std::string error;
 };
 
-// Waits on the clipboard's owner, another program, and may take long: hold no lock that
-// others wait for across it.
+// Reads the privacy hint first: content marked secret is not read at all. Waits on the
+// clipboard's owner, another program, and may take long: hold no lock that others wait for
+// across it.
 ClipboardReadOutcome read_clipboard(platform::Clipboard& clipboard);
 
 }  // namespace tavrinel::capture

@@ -41,24 +41,30 @@ std::string compute_content_hash(std::string_view content_type,
 }
 
 std::string build_text_preview(std::string_view text) {
+    // One pass that stops at the cut, so a long text costs no more than its first characters.
     std::string preview;
     std::size_t characters = 0;
-    for (std::string_view piece : split_at_unicode_whitespace(text)) {
-        if (characters > 0) {
+    bool gap = false;  // whitespace since the last character copied
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const Utf8Char decoded = decode_utf8_char(text, offset);
+        if (decoded.valid && is_unicode_whitespace(decoded.value)) {
+            gap = characters > 0;
+            offset += decoded.length;
+            continue;
+        }
+        if (gap) {
             if (characters == kTextPreviewMaxChars)
                 return preview + "...";
             preview.push_back(' ');
             ++characters;
+            gap = false;
         }
-        std::size_t offset = 0;
-        while (offset < piece.size()) {
-            if (characters == kTextPreviewMaxChars)
-                return preview + "...";
-            const std::size_t length = decode_utf8_char(piece, offset).length;
-            preview.append(piece.substr(offset, length));
-            offset += length;
-            ++characters;
-        }
+        if (characters == kTextPreviewMaxChars)
+            return preview + "...";
+        preview.append(text.substr(offset, decoded.length));
+        offset += decoded.length;
+        ++characters;
     }
     return preview;
 }

@@ -75,10 +75,11 @@ std::optional<std::string> first_present(const std::optional<std::string>& prefe
     return preferred ? preferred : fallback;
 }
 
+// `clip` must outlive the statement's lease: its data is bound without a copy.
 Status bind_content(sqlite::Statement& statement, const CapturedClip& clip) {
     TAVRINEL_CHECK(statement.bind_text(2, clip.content_type));
     TAVRINEL_CHECK(statement.bind_text(3, clip.text_preview));
-    TAVRINEL_CHECK(statement.bind_blob(4, clip.raw_data));
+    TAVRINEL_CHECK(statement.bind_blob_unowned(4, clip.raw_data));
     return statement.bind_optional_text(5, clip.rich_text_html);
 }
 

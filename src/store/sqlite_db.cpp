@@ -158,11 +158,24 @@ Status Statement::bind_text(int index, std::string_view value) {
                                            SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
-Status Statement::bind_blob(int index, std::span<const std::uint8_t> value) {
-    // A zero-length blob must still be a BLOB, not NULL.
+namespace {
+
+// A zero-length blob must still be a BLOB, not NULL.
+const void* blob_data(std::span<const std::uint8_t> value) {
     static constexpr std::uint8_t kEmpty = 0;
-    const void* data = value.empty() ? &kEmpty : value.data();
-    return bind_result(sqlite3_bind_blob64(stmt_, index, data, value.size(), SQLITE_TRANSIENT));
+    return value.empty() ? &kEmpty : value.data();
+}
+
+}  // namespace
+
+Status Statement::bind_blob(int index, std::span<const std::uint8_t> value) {
+    return bind_result(
+        sqlite3_bind_blob64(stmt_, index, blob_data(value), value.size(), SQLITE_TRANSIENT));
+}
+
+Status Statement::bind_blob_unowned(int index, std::span<const std::uint8_t> value) {
+    return bind_result(
+        sqlite3_bind_blob64(stmt_, index, blob_data(value), value.size(), SQLITE_STATIC));
 }
 
 Status Statement::bind_null(int index) {

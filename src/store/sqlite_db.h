@@ -72,6 +72,9 @@ class Statement {
     [[nodiscard]] Status bind_int64(int index, std::int64_t value);
     [[nodiscard]] Status bind_text(int index, std::string_view value);
     [[nodiscard]] Status bind_blob(int index, std::span<const std::uint8_t> value);
+    // Binds without a copy, for large values: the bytes must stay alive and unchanged until
+    // the statement is reset (a cached lease ends) or the parameter is bound again.
+    [[nodiscard]] Status bind_blob_unowned(int index, std::span<const std::uint8_t> value);
     [[nodiscard]] Status bind_null(int index);
     // NULL when absent.
     [[nodiscard]] Status bind_optional_text(int index, const std::optional<std::string>& value);

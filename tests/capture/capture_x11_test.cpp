@@ -123,6 +123,16 @@ class CaptureX11Test : public ::testing::Test {
         return clip.ok() ? *clip : store::StoredClip{};
     }
     std::size_t clip_added_count() { return fake_.app.emitted_named("clip-added").size(); }
+    // A monitor like monitor_ that reads through `clipboard`, past its first pass, with no
+    // lines logged yet.
+    std::unique_ptr<ClipboardMonitor> monitor_reading(X11Clipboard& clipboard) {
+        ClipboardMonitorContext context = context_;
+        context.clipboard = &clipboard;
+        auto monitor = std::make_unique<ClipboardMonitor>(context);
+        monitor->poll_once();
+        lines_.clear();
+        return monitor;
+    }
 
     std::unique_ptr<XSession> session_;
     std::unique_ptr<X11Clipboard> clipboard_;
@@ -284,7 +294,8 @@ TEST_F(CaptureX11Test, MisbehavingOwnersAreHandledAndNothingStoredIsLost) {
 }
 
 // An owner that streams INCR without end: the poll ends with a read failure at the read's
-// limit, the clipboard lock is free again at once, and the next copy is captured.
+// limit, the clipboard lock is free again at once, the owner is not asked again while it
+// stays, and the next copy is captured.
 TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
     struct Case {
         const char* why;
@@ -335,6 +346,16 @@ TEST_F(CaptureX11Test, EndlessOwnerFailsTheReadAndTheNextCopyIsCaptured) {
         EXPECT_TRUE(lines_[0].starts_with("Clipboard read failed: ")) << lines_[0];
         EXPECT_TRUE(clipboard_lock_->lock_within(std::chrono::milliseconds(0), "busy").ok());
 
+        // While the same owner stays it is not asked again: it would fail the same way. Each
+        // poll's read would have asked before the poll returned.
+        monitor.poll_once();
+        monitor.poll_once();
+        int asked = 0;
+        while (auto line = owner->read_line(std::chrono::milliseconds(500)))
+            asked += *line == "asked" ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(lines_.size(), 1u);
+
         const std::uint32_t after_owner = (*limited)->sequence_number();
         copy_with_xclip(std::string("captured after the ") + c.why);
         ASSERT_NE((*limited)->wait_for_change(after_owner, test::kPatience), after_owner);
@@ -360,11 +381,7 @@ TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
             session_->display(),
             {.answer_timeout = unending, .grace = unending, .longest = unending});
         ASSERT_TRUE(reader.ok()) << reader.error();
-        ClipboardMonitorContext context = context_;
-        context.clipboard = reader->get();
-        ClipboardMonitor monitor(context);
-        monitor.poll_once();
-        lines_.clear();
+        auto monitor = monitor_reading(**reader);
         const std::size_t stored = rows().size();
 
         const std::uint32_t before = (*reader)->sequence_number();
@@ -372,7 +389,7 @@ TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
             *session_, c.hangs ? HostileOwner::Kind::kHangs : HostileOwner::Kind::kDribbles);
         ASSERT_TRUE(owner.ok()) << owner.error();
         ASSERT_NE((*reader)->wait_for_change(before, test::kPatience), before);
-        std::future<void> polled = std::async(std::launch::async, [&] { monitor.poll_once(); });
+        std::future<void> polled = std::async(std::launch::async, [&] { monitor->poll_once(); });
         ASSERT_TRUE(test::eventually([&] { return (*owner)->asked(); }));
 
         const std::string copied = std::string("copied over the ") + c.why;
@@ -383,11 +400,69 @@ TEST_F(CaptureX11Test, CopyThatReplacesAHostileOwnerIsStored) {
         polled.get();
         EXPECT_TRUE(lines_.empty());
         EXPECT_TRUE(test::eventually([&] {
-            monitor.poll_once();
+            monitor->poll_once();
             return rows().size() > stored;
         }));
         ASSERT_EQ(rows().size(), stored + 1);
         EXPECT_EQ(rows()[0].text_preview, copied);
+    }
+}
+
+// A text over the read's size limit, left on the clipboard, is asked for once: the failure is
+// logged once and later polls leave that owner alone; the next copy is stored.
+TEST_F(CaptureX11Test, TextOverTheSizeLimitIsAskedForOnceWhileItsOwnerStays) {
+    auto limited = X11Clipboard::create(session_->display(), {.answer_timeout = test::kPatience,
+                                                              .max_bytes = std::size_t{64} << 10,
+                                                              .grace = test::kPatience});
+    ASSERT_TRUE(limited.ok()) << limited.error();
+    auto monitor = monitor_reading(**limited);
+    const std::size_t stored = rows().size();
+
+    const std::uint32_t before = (*limited)->sequence_number();
+    ScriptedOwner owner(session_->display(), {{"UTF8_STRING", std::string(256 << 10, 'o')}},
+                        OwnerBehaviour::kServe);
+    ASSERT_TRUE(owner.owns());
+    ASSERT_NE((*limited)->wait_for_change(before, test::kPatience), before);
+    for (int i = 0; i < 3; ++i)
+        monitor->poll_once();
+    EXPECT_EQ(owner.requests_for("UTF8_STRING"), 1);
+    EXPECT_EQ(lines_, std::vector<std::string>{"Clipboard read failed: The clipboard content is "
+                                               "larger than a clipboard read may take."});
+
+    const std::uint32_t held = (*limited)->sequence_number();
+    copy_with_xclip("copied over the large text");
+    ASSERT_NE((*limited)->wait_for_change(held, test::kPatience), held);
+    monitor->poll_once();
+    ASSERT_EQ(rows().size(), stored + 1);
+    EXPECT_EQ(rows()[0].text_preview, "copied over the large text");
+}
+
+// A password manager marks a copied password with the hint "secret": it is neither read nor
+// stored nor announced nor logged, and stays on the clipboard. Other values are kept as usual.
+TEST_F(CaptureX11Test, TextThatItsSourceMarksSecretIsNotRecorded) {
+    struct Case {
+        const char* hint;
+        bool stored;
+    };
+    const Case cases[] = {{"secret", false}, {"public", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        lines_.clear();
+        const std::size_t stored = rows().size();
+        const std::size_t events = clip_added_count();
+        const std::string text = std::string("password with the hint ") + c.hint;
+        const std::uint32_t before = clipboard_->sequence_number();
+        ScriptedOwner owner(session_->display(),
+                            {{"UTF8_STRING", text}, {"x-kde-passwordManagerHint", c.hint}},
+                            OwnerBehaviour::kServe);
+        ASSERT_TRUE(owner.owns());
+        wait_for_new_owner(before);
+        monitor_->poll_once();
+        EXPECT_EQ(rows().size(), stored + (c.stored ? 1 : 0));
+        EXPECT_EQ(clip_added_count(), events + (c.stored ? 1 : 0));
+        EXPECT_TRUE(lines_.empty());
+        EXPECT_EQ(owner.requests_for("UTF8_STRING") > 0, c.stored);
+        EXPECT_EQ(paste_with_xclip("UTF8_STRING"), text);
     }
 }
 

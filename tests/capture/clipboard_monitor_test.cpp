@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -214,6 +215,105 @@ TEST_F(ClipboardMonitorTest, ReadErrorsAreLoggedEachPollUntilTheContentReads) {
     monitor.poll_once();
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(lines_.size(), 2u);
+}
+
+// A read that its owner fails the same way every time (too large, a transfer that never ends)
+// is logged once and not tried again while that owner holds the clipboard; other failures and
+// a busy owner keep being retried. The next owner's copy is stored either way.
+TEST_F(ClipboardMonitorTest, ReadThatWouldFailAgainIsNotRetriedWhileItsOwnerStays) {
+    using platform::ClipboardReadStatus;
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* why;
+        ClipboardReadStatus status;
+        std::size_t reads;  // of three polls
+        std::size_t lines;
+        milliseconds wait;
+    };
+    const Case cases[] = {
+        {"too large", ClipboardReadStatus::TooLarge, 1, 1, milliseconds(300'000)},
+        {"never ends", ClipboardReadStatus::Unending, 1, 1, milliseconds(300'000)},
+        {"another failure", ClipboardReadStatus::Failed, 3, 3, kPollInterval},
+        {"busy", ClipboardReadStatus::Occupied, 3, 0, kPollInterval},
+    };
+    ClipboardMonitor& monitor = start_monitor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        lines_.clear();
+        fake_.log.clear();
+        platform::fake::FakeClipboardContent held =
+            platform::fake::FakeClipboardContent::of_text(std::string("held, ") + c.why);
+        held.read_failure = platform::fake::FakeReadFailure{c.status, "cannot be read"};
+        fake_.clipboard.set_content(std::move(held));
+        ClipboardMonitor::Poll poll;
+        for (int i = 0; i < 3; ++i)
+            poll = monitor.poll_once();
+        // Each read ends at its first request to the owner.
+        const auto entries = fake_.log.entries();
+        EXPECT_EQ(
+            std::count_if(entries.begin(), entries.end(),
+                          [](const std::string& e) { return e.starts_with("clipboard.read_"); }),
+            static_cast<std::ptrdiff_t>(c.reads));
+        EXPECT_EQ(lines_,
+                  std::vector<std::string>(c.lines, "Clipboard read failed: cannot be read"));
+        EXPECT_EQ(monitor.idle_wait(poll), c.wait);
+
+        const std::size_t stored = rows().size();
+        copy_text(std::string("next owner after ") + c.why);
+        monitor.poll_once();
+        ASSERT_EQ(rows().size(), stored + 1);
+        EXPECT_EQ(rows()[0].text_preview, std::string("next owner after ") + c.why);
+    }
+}
+
+// Content that its source marks with the hint "secret" is not read, stored, announced or
+// logged, whatever the settings, and stays on the clipboard; other hints change nothing.
+TEST_F(ClipboardMonitorTest, ContentThatItsSourceMarksSecretIsNotRecorded) {
+    struct Case {
+        std::optional<std::string> hint;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"secret", false}, {"public", true}, {"Secret", true}, {"", true}, {std::nullopt, true}};
+    settings_.master_password_set = true;  // automatic locking would lock it, were it stored
+    settings_.sensitive_clips_enabled = true;
+    ClipboardMonitor& monitor = start_monitor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint.value_or("no hint"));
+        fake_.log.clear();
+        const std::size_t stored = rows().size();
+        const std::size_t events = clip_added_count();
+        platform::fake::FakeClipboardContent copied = platform::fake::FakeClipboardContent::of_text(
+            "password=" + c.hint.value_or("none"), "<b>html</b>");
+        copied.privacy_hint = c.hint;
+        fake_.clipboard.set_content(copied);
+        monitor.poll_once();
+        EXPECT_EQ(rows().size(), stored + (c.stored ? 1 : 0));
+        EXPECT_EQ(clip_added_count(), events + (c.stored ? 1 : 0));
+        EXPECT_EQ(fake_.log.contains("clipboard.read_text"), c.stored);
+        EXPECT_EQ(fake_.log.contains("clipboard.read_html"), c.stored);
+        EXPECT_EQ(monitor.last_sequence(), fake_.clipboard.sequence_number());
+        EXPECT_EQ(fake_.clipboard.content().text, copied.text);
+    }
+    EXPECT_TRUE(lines_.empty());
+    EXPECT_EQ(suppressed_value(), std::nullopt);
+}
+
+// A secret in between two copies of the same text: the second copy is stored again (brought
+// to the top) and announced, as after any other content.
+TEST_F(ClipboardMonitorTest, SameTextAroundASecretIsStoredAgain) {
+    ClipboardMonitor& monitor = start_monitor();
+    copy_text("around the secret");
+    monitor.poll_once();
+    platform::fake::FakeClipboardContent secret =
+        platform::fake::FakeClipboardContent::of_text("hunter2");
+    secret.privacy_hint = "secret";
+    fake_.clipboard.set_content(secret);
+    monitor.poll_once();
+    copy_text("around the secret");
+    monitor.poll_once();
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(clip_added_count(), 2u);
 }
 
 TEST_F(ClipboardMonitorTest, UndecodableContentGivesTheDecodersLine) {

@@ -32,6 +32,8 @@ struct ClipboardContent {
     std::optional<std::string> text = std::nullopt;
     std::optional<std::string> html = std::nullopt;
     std::optional<platform::ClipboardImage> image = std::nullopt;
+    // The password managers' hint offered beside the content.
+    std::optional<std::string> privacy_hint = std::nullopt;
 };
 
 inline std::vector<std::uint8_t> random_bytes(std::size_t size, unsigned seed) {
@@ -62,6 +64,7 @@ class ClipboardContract : public ::testing::Test {
     void expect_content(const ClipboardContent& expected) {
         expect_text(clipboard().read_text(), expected.text, "text");
         expect_text(clipboard().read_html(), expected.html, "html");
+        expect_text(clipboard().read_privacy_hint(), expected.privacy_hint, "privacy hint");
         const auto image = clipboard().read_image();
         if (!expected.image) {
             EXPECT_EQ(image.status, platform::ClipboardReadStatus::Absent) << "image";
@@ -171,6 +174,8 @@ TYPED_TEST_P(ClipboardContract, AnotherProgramsCopyReadsInEachFormat) {
     const ClipboardContent cases[] = {
         {.text = "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93"},
         {.text = "plain words", .html = "<b>plain</b> words"},
+        {.text = "a copied password", .privacy_hint = "secret"},
+        {.text = "a copied user name", .privacy_hint = "public"},
         {.image = ClipboardImage{ClipboardImageFormat::Png, image}},
         {.image = ClipboardImage{ClipboardImageFormat::Bmp, image}},
     };
@@ -199,6 +204,8 @@ TYPED_TEST_P(ClipboardContract, BusyOwnerIsOccupiedUntilAWriteTakesOver) {
     EXPECT_EQ(this->clipboard().read_text().status, platform::ClipboardReadStatus::Occupied);
     EXPECT_EQ(this->clipboard().read_html().status, platform::ClipboardReadStatus::Occupied);
     EXPECT_EQ(this->clipboard().read_image().status, platform::ClipboardReadStatus::Occupied);
+    EXPECT_EQ(this->clipboard().read_privacy_hint().status,
+              platform::ClipboardReadStatus::Occupied);
 
     // Writing makes the program the owner, which answers.
     const std::uint32_t before = this->clipboard().sequence_number();

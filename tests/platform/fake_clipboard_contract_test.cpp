@@ -17,6 +17,7 @@ class FakeClipboardBackend {
         copied.text = content.text;
         copied.html = content.html;
         copied.image = content.image;
+        copied.privacy_hint = content.privacy_hint;
         fake_.clipboard.set_content(std::move(copied));
         return ok_status();
     }

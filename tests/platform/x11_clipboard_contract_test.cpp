@@ -28,9 +28,9 @@ class X11ClipboardBackend {
 
     Result<void> copy_elsewhere(const ClipboardContent& content) {
         const std::uint32_t before = clipboard_->sequence_number();
-        if (content.text && !content.html && !content.image) {
+        if (content.text && !content.html && !content.image && !content.privacy_hint) {
             TAVRINEL_CHECK(xclip(*content.text, ""));
-        } else if (content.image && !content.text && !content.html) {
+        } else if (content.image && !content.text && !content.html && !content.privacy_hint) {
             const bool png = content.image->format == platform::ClipboardImageFormat::Png;
             TAVRINEL_CHECK(
                 xclip(std::string(content.image->bytes.begin(), content.image->bytes.end()),
@@ -41,6 +41,8 @@ class X11ClipboardBackend {
                 targets["UTF8_STRING"] = *content.text;
             if (content.html)
                 targets["text/html"] = *content.html;
+            if (content.privacy_hint)
+                targets["x-kde-passwordManagerHint"] = *content.privacy_hint;
             TAVRINEL_CHECK(take_over(std::move(targets), OwnerBehaviour::kServe));
         }
         return counted_after(before);

@@ -165,6 +165,7 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
         const char* why;
         test::IncrPace pace;
         SelectionReadLimits limits;
+        ClipboardReadStatus status;
         const char* error;
     };
     const Case cases[] = {
@@ -173,10 +174,12 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
          {.answer_timeout = test::kPatience,
           .max_bytes = std::size_t{1} << 20,
           .grace = test::kPatience},
+         ClipboardReadStatus::TooLarge,
          "The clipboard content is larger than a clipboard read may take."},
         {"a trickle of 1 KiB chunks",
          {.chunk_bytes = 1024, .pause = milliseconds(20)},
          {.answer_timeout = test::kPatience},
+         ClipboardReadStatus::Unending,
          "The clipboard owner was still sending data when the clipboard read had to end."},
     };
     for (const Case& c : cases) {
@@ -196,7 +199,7 @@ TEST_F(X11ClipboardTest, EndlessIncrTransferEndsAtTheReadsLimits) {
         if (!ended)
             owner->stop();  // ends the transfer, and with it the read
         ClipboardRead<std::string> result = read.get();
-        EXPECT_EQ(result.status, ClipboardReadStatus::Failed);
+        EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(result.value.empty());
 

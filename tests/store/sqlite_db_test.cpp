@@ -135,14 +135,36 @@ TEST_F(SqliteDb, TextBytesAreTheStoredTextWhetherOrNotItIsUtf8) {
               "Column v (index 0) holds a value of storage class INTEGER where TEXT was expected");
 }
 
-TEST_F(SqliteDb, EmptyBlobsStayBlobs) {
-    auto insert = connection_->prepare("INSERT INTO t VALUES ('empty', ?1)");
-    ASSERT_TRUE(insert.ok());
-    ASSERT_TRUE(insert->bind_blob(1, {}).ok());
-    ASSERT_TRUE(insert->run().ok());
-    auto select = connection_->prepare("SELECT typeof(v) AS kind FROM t");
-    ASSERT_TRUE(*select->step());
-    EXPECT_EQ(*select->read_text("kind"), "blob");
+// Both ways of binding store the bytes as a BLOB, an empty one included; the unowned binding
+// reads the caller's bytes, which stay alive until the lease ends.
+TEST_F(SqliteDb, BlobsStayBlobsWhetherCopiedOrNot) {
+    using Bind = Status (Statement::*)(int, std::span<const std::uint8_t>);
+    struct Case {
+        const char* key;
+        Bind bind;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"copied, empty", &Statement::bind_blob, {}},
+        {"copied", &Statement::bind_blob, {0, 1, 0xFF, 'b'}},
+        {"unowned, empty", &Statement::bind_blob_unowned, {}},
+        {"unowned", &Statement::bind_blob_unowned, std::vector<std::uint8_t>(70000, 0xA5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        {
+            auto insert = connection_->prepare_cached("INSERT INTO t VALUES (?1, ?2)");
+            ASSERT_TRUE(insert.ok());
+            ASSERT_TRUE((*insert)->bind_text(1, c.key).ok());
+            ASSERT_TRUE(((**insert).*c.bind)(2, c.bytes).ok());
+            ASSERT_TRUE((*insert)->run().ok());
+        }
+        auto select = connection_->prepare("SELECT typeof(v) AS kind, v FROM t WHERE k = ?1");
+        ASSERT_TRUE(select->bind_text(1, c.key).ok());
+        ASSERT_TRUE(*select->step());
+        EXPECT_EQ(*select->read_text("kind"), "blob");
+        EXPECT_EQ(*select->read_blob("v"), c.bytes);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 //   x11_endless_incr_owner CHUNK_BYTES PAUSE_MS [CHUNKS]
 // Each chunk of CHUNK_BYTES 'e' bytes comes PAUSE_MS after the requestor took the one before;
 // after CHUNKS chunks the final empty one ends the transfer, without CHUNKS it never comes.
-// Prints "owned" once it owns the selection and "asked" on each request for the text; runs
-// until killed.
+// Prints "owned" once it owns the selection, "asked" on each request for the text and
+// "taken BYTES" when a requestor goes away, with the bytes it took; runs until killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -31,7 +31,8 @@ struct Transfer {
     Atom property = None;
     bool waiting_for_delete = true;
     Clock::time_point next_chunk{};
-    unsigned long sent = 0;  // chunks
+    unsigned long sent = 0;        // chunks
+    unsigned long long taken = 0;  // bytes of chunks the requestor deleted
     bool done = false;
 };
 
@@ -100,11 +101,18 @@ int main(int argc, char** argv) {
             } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
                 auto found = transfers.find(event.xproperty.window);
                 if (found != transfers.end() && found->second.property == event.xproperty.atom) {
+                    if (found->second.sent > 0 && !found->second.done)
+                        found->second.taken += chunk.size();
                     found->second.waiting_for_delete = false;
                     found->second.next_chunk = Clock::now() + pause;
                 }
             } else if (event.type == DestroyNotify) {
-                transfers.erase(event.xdestroywindow.window);
+                auto found = transfers.find(event.xdestroywindow.window);
+                if (found != transfers.end()) {
+                    std::printf("taken %llu\n", found->second.taken);
+                    std::fflush(stdout);
+                    transfers.erase(found);
+                }
             }
         }
         // Chunks that are due; the time to the next one bounds the wait for events.

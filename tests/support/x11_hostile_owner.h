@@ -24,7 +24,8 @@ struct IncrPace {
 };
 
 // Starts x11_endless_incr_owner in `session` and returns once it owns CLIPBOARD (it has printed
-// "owned"); it prints "asked" on each request for the text. Fails with the reason.
+// "owned"); it prints "asked" on each request for the text and "taken BYTES" when the
+// requestor of a transfer goes away. Fails with the reason.
 Result<Peer> start_endless_incr_owner(const XSession& session, const IncrPace& pace);
 
 // An owner that takes CLIPBOARD and holds up every read of it: one that never answers, or one

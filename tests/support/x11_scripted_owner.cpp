@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace tavrinel::test {
@@ -22,6 +23,8 @@ struct ScriptedOwner::State {
     OwnerBehaviour behaviour = OwnerBehaviour::kServe;
     std::atomic<int> targets_requests{0};
     std::atomic<int> requests{0};
+    mutable std::mutex counted_mutex;
+    std::map<std::string, int> requests_by_target;
 };
 
 namespace {
@@ -63,6 +66,12 @@ int ScriptedOwner::targets_requests() const {
 
 int ScriptedOwner::requests() const {
     return state_->requests.load();
+}
+
+int ScriptedOwner::requests_for(const std::string& target) const {
+    std::lock_guard<std::mutex> held(state_->counted_mutex);
+    auto found = state_->requests_by_target.find(target);
+    return found == state_->requests_by_target.end() ? 0 : found->second;
 }
 
 ScriptedOwner::ScriptedOwner(const std::string& display_name,
@@ -107,9 +116,14 @@ ScriptedOwner::ScriptedOwner(const std::string& display_name,
                     continue;
                 }
                 char* name = XGetAtomName(d, request.target);
-                auto found = state->targets.find(name != nullptr ? name : "");
+                const std::string target_name = name != nullptr ? name : "";
                 if (name != nullptr)
                     XFree(name);
+                {
+                    std::lock_guard<std::mutex> held(state->counted_mutex);
+                    ++state->requests_by_target[target_name];
+                }
+                auto found = state->targets.find(target_name);
                 if (found == state->targets.end()) {
                     answer(d, request, None);
                     continue;

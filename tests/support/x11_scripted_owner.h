@@ -31,6 +31,8 @@ class ScriptedOwner {
     int targets_requests() const;
     // How many requests of any kind have reached it, answered or not.
     int requests() const;
+    // How many requests for the data of `target` (not TARGETS) it has answered or refused.
+    int requests_for(const std::string& target) const;
 
   private:
     struct State;

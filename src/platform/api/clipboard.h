@@ -18,6 +18,9 @@ enum class ClipboardReadStatus {
     Absent,    // the clipboard holds no content of this kind
     Occupied,  // another program kept the clipboard busy through every attempt
     Failed,    // error holds the system's or library's message
+    // Failures that the same owner gives again on every read; error holds the message.
+    TooLarge,  // the content is larger than a read may take
+    Unending,  // the owner was still sending when the read had to end
 };
 
 template <class T>
@@ -29,8 +32,9 @@ struct ClipboardRead {
     static ClipboardRead ok(T v) { return {ClipboardReadStatus::Ok, std::move(v), {}}; }
     static ClipboardRead absent() { return {ClipboardReadStatus::Absent, {}, {}}; }
     static ClipboardRead occupied() { return {ClipboardReadStatus::Occupied, {}, {}}; }
-    static ClipboardRead failed(std::string message) {
-        return {ClipboardReadStatus::Failed, {}, std::move(message)};
+    static ClipboardRead failed(std::string message,
+                                ClipboardReadStatus status = ClipboardReadStatus::Failed) {
+        return {status, {}, std::move(message)};
     }
 };
 
@@ -79,6 +83,11 @@ class Clipboard {
 
     // An image: PNG when offered, else a bitmap.
     virtual ClipboardRead<ClipboardImage> read_image() = 0;
+
+    // The value of the hint by which the copying program (a password manager) says whether its
+    // content may be kept (on X11 the target x-kde-passwordManagerHint), as offered; Absent
+    // when it offers none.
+    virtual ClipboardRead<std::string> read_privacy_hint() = 0;
 
     // Each write replaces the whole clipboard content and fails with the system's message.
     virtual Status write_text(std::string_view text) = 0;

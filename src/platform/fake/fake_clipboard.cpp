@@ -70,41 +70,37 @@ std::uint32_t FakeClipboard::wait_for_change(std::uint32_t last_seen,
     return current_sequence();
 }
 
-ClipboardRead<std::string> FakeClipboard::read_text() {
-    if (auto error = call("clipboard.read_text"))
-        return ClipboardRead<std::string>::failed(*error);
+template <class T>
+ClipboardRead<T> FakeClipboard::read_field(std::string_view name,
+                                           std::optional<T> FakeClipboardContent::*field) {
+    if (auto error = call(name))
+        return ClipboardRead<T>::failed(*error);
     std::unique_lock<std::mutex> held(mutex_);
     wait_while_held(held);
     if (occupied_)
-        return ClipboardRead<std::string>::occupied();
-    if (!content_.text)
-        return ClipboardRead<std::string>::absent();
-    return ClipboardRead<std::string>::ok(*content_.text);
+        return ClipboardRead<T>::occupied();
+    if (content_.read_failure)
+        return ClipboardRead<T>::failed(content_.read_failure->message,
+                                        content_.read_failure->status);
+    if (!(content_.*field))
+        return ClipboardRead<T>::absent();
+    return ClipboardRead<T>::ok(*(content_.*field));
+}
+
+ClipboardRead<std::string> FakeClipboard::read_text() {
+    return read_field("clipboard.read_text", &FakeClipboardContent::text);
 }
 
 ClipboardRead<std::string> FakeClipboard::read_html() {
-    if (auto error = call("clipboard.read_html"))
-        return ClipboardRead<std::string>::failed(*error);
-    std::unique_lock<std::mutex> held(mutex_);
-    wait_while_held(held);
-    if (occupied_)
-        return ClipboardRead<std::string>::occupied();
-    if (!content_.html)
-        return ClipboardRead<std::string>::absent();
-    return ClipboardRead<std::string>::ok(*content_.html);
+    return read_field("clipboard.read_html", &FakeClipboardContent::html);
 }
 
 ClipboardRead<ClipboardImage> FakeClipboard::read_image() {
-    if (auto error = call("clipboard.read_image")) {
-        return ClipboardRead<ClipboardImage>::failed(*error);
-    }
-    std::unique_lock<std::mutex> held(mutex_);
-    wait_while_held(held);
-    if (occupied_)
-        return ClipboardRead<ClipboardImage>::occupied();
-    if (!content_.image)
-        return ClipboardRead<ClipboardImage>::absent();
-    return ClipboardRead<ClipboardImage>::ok(*content_.image);
+    return read_field("clipboard.read_image", &FakeClipboardContent::image);
+}
+
+ClipboardRead<std::string> FakeClipboard::read_privacy_hint() {
+    return read_field("clipboard.read_privacy_hint", &FakeClipboardContent::privacy_hint);
 }
 
 Status FakeClipboard::replace(std::string_view name, std::string_view detail,

@@ -14,10 +14,20 @@
 
 namespace tavrinel::platform::fake {
 
+// A read failure that the owning program gives on every read of its content.
+struct FakeReadFailure {
+    ClipboardReadStatus status = ClipboardReadStatus::Failed;
+    std::string message;
+};
+
 struct FakeClipboardContent {
     std::optional<std::string> text;
     std::optional<std::string> html;
     std::optional<ClipboardImage> image;
+    // The value of the password managers' hint offered beside the content.
+    std::optional<std::string> privacy_hint;
+    // Set: every read of this content ends so, until another owner takes the clipboard.
+    std::optional<FakeReadFailure> read_failure;
     // Set by write_image: what the program offered.
     std::optional<PngImage> written_image;
 
@@ -54,6 +64,7 @@ class FakeClipboard : public Clipboard, private Recorder {
     ClipboardRead<std::string> read_text() override;
     ClipboardRead<std::string> read_html() override;
     ClipboardRead<ClipboardImage> read_image() override;
+    ClipboardRead<std::string> read_privacy_hint() override;
     Status write_text(std::string_view text) override;
     Status write_text_and_html(std::string_view text, std::string_view html_fragment) override;
     Status write_image(const PngImage& image) override;
@@ -64,6 +75,10 @@ class FakeClipboard : public Clipboard, private Recorder {
     Status replace(std::string_view name, std::string_view detail, FakeClipboardContent content);
     // Waits while reads are held; `held` holds mutex_.
     void wait_while_held(std::unique_lock<std::mutex>& held);
+    // A read of `field` of the content, as `name` in the call log.
+    template <class T>
+    ClipboardRead<T> read_field(std::string_view name,
+                                std::optional<T> FakeClipboardContent::*field);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -1,5 +1,6 @@
 // Maps the api's reads and writes onto X11 selection targets: UTF8_STRING (STRING as the
-// Latin-1 fallback), text/html, image/png and image/bmp; raw outcomes only, no content rules.
+// Latin-1 fallback), text/html, image/png, image/bmp and the password managers' hint; raw
+// outcomes only, no content rules.
 #include "platform/linux/x11_clipboard.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@ constexpr const char* kTooLargeMessage =
 constexpr const char* kTooSlowMessage =
     "The clipboard owner was still sending data when the clipboard read had to end.";
 
+// Offered by password managers beside a copied password; its value says whether to keep it.
+constexpr const char* kPrivacyHintTarget = "x-kde-passwordManagerHint";
+
 bool offers(const std::vector<std::string>& targets, const char* name) {
     return std::find(targets.begin(), targets.end(), name) != targets.end();
 }
@@ -30,9 +34,9 @@ ClipboardRead<T> status_only(SelectionReadStatus status) {
         case SelectionReadStatus::kTruncated:
             return ClipboardRead<T>::failed(kTruncatedMessage);
         case SelectionReadStatus::kTooLarge:
-            return ClipboardRead<T>::failed(kTooLargeMessage);
+            return ClipboardRead<T>::failed(kTooLargeMessage, ClipboardReadStatus::TooLarge);
         case SelectionReadStatus::kTooSlow:
-            return ClipboardRead<T>::failed(kTooSlowMessage);
+            return ClipboardRead<T>::failed(kTooSlowMessage, ClipboardReadStatus::Unending);
         default:
             return ClipboardRead<T>::absent();
     }
@@ -118,18 +122,26 @@ ClipboardRead<std::string> X11Clipboard::read_text() {
     return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
 }
 
-ClipboardRead<std::string> X11Clipboard::read_html() {
+ClipboardRead<std::string> X11Clipboard::read_offered(const char* target) {
     const auto started = std::chrono::steady_clock::now();
     TargetsRead targets = reader_->read_targets(watcher_->sequence(), started);
     if (targets.status != SelectionReadStatus::kOk) {
         return status_only<std::string>(targets.status);
     }
-    if (!offers(targets.targets, "text/html"))
+    if (!offers(targets.targets, target))
         return ClipboardRead<std::string>::absent();
-    SelectionRead read = reader_->read("text/html", started);
+    SelectionRead read = reader_->read(target, started);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<std::string>(read.status);
     return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
+}
+
+ClipboardRead<std::string> X11Clipboard::read_html() {
+    return read_offered("text/html");
+}
+
+ClipboardRead<std::string> X11Clipboard::read_privacy_hint() {
+    return read_offered(kPrivacyHintTarget);
 }
 
 ClipboardRead<ClipboardImage> X11Clipboard::read_image() {

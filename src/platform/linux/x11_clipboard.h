@@ -26,6 +26,7 @@ class X11Clipboard final : public Clipboard {
     ClipboardRead<std::string> read_text() override;
     ClipboardRead<std::string> read_html() override;
     ClipboardRead<ClipboardImage> read_image() override;
+    ClipboardRead<std::string> read_privacy_hint() override;
     Result<void> write_text(std::string_view text) override;
     Result<void> write_text_and_html(std::string_view text,
                                      std::string_view html_fragment) override;
@@ -40,6 +41,8 @@ class X11Clipboard final : public Clipboard {
                  std::unique_ptr<X11SelectionReader> reader,
                  std::unique_ptr<X11SelectionOwner> owner)
         : watcher_(std::move(watcher)), reader_(std::move(reader)), owner_(std::move(owner)) {}
+    // The bytes of `target` when the owner offers it.
+    ClipboardRead<std::string> read_offered(const char* target);
 
     std::unique_ptr<X11SelectionWatcher> watcher_;
     std::unique_ptr<X11SelectionReader> reader_;

@@ -150,6 +150,8 @@ X11SelectionReader::Take X11SelectionReader::take_property(::Window window, Sele
             XFlush(display);
             return Take::kTooLarge;
         }
+        if (offset == 0 && out.bytes.empty())
+            out.bytes.reserve(items * item_bytes + after);  // the whole property
         char* type_name = XGetAtomName(display, type);
         out.type = type_name != nullptr ? type_name : "";
         if (type_name != nullptr)
@@ -232,14 +234,21 @@ SelectionRead X11SelectionReader::read_locked(Atom target, Started started) {
         result.status = SelectionReadStatus::kOk;
         return result;
     }
-    return read_increments(requestor.window, started);
+    // The INCR value is the owner's lower bound of the size.
+    std::size_t size_hint = 0;
+    for (std::size_t b = std::min<std::size_t>(result.bytes.size(), 4); b-- > 0;)
+        size_hint = (size_hint << 8) | result.bytes[b];
+    return read_increments(requestor.window, started, size_hint);
 }
 
 // Phase 2: INCR chunks, each announced by a new value of the property; an empty one ends.
-SelectionRead X11SelectionReader::read_increments(::Window window, Started started) {
+SelectionRead X11SelectionReader::read_increments(::Window window, Started started,
+                                                  std::size_t size_hint) {
     Display* display = connection_->display();
     SelectionRead whole;
     whole.format = 8;
+    // Room for what the owner announced, within the limit: no copy as the data grows.
+    whole.bytes.reserve(std::min(size_hint, limits_.max_bytes));
     for (;;) {
         const auto end = end_of(started, whole.bytes.size());
         const auto chunk_deadline = std::min(end, Clock::now() + limits_.answer_timeout);

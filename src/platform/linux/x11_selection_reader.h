@@ -93,7 +93,8 @@ class X11SelectionReader {
     // The time by which a read begun at `started` must end, with `received` bytes so far.
     std::chrono::steady_clock::time_point end_of(Started started, std::size_t received) const;
     SelectionRead read_locked(Atom target, Started started);
-    SelectionRead read_increments(::Window window, Started started);
+    // `size_hint`: the size the owner announced, which the data is expected to reach.
+    SelectionRead read_increments(::Window window, Started started, std::size_t size_hint);
     bool is_owner_change(const XEvent& event) const;
     // Reads and deletes the whole property, appending to out.bytes while the total stays
     // within the size limit.
