@@ -171,7 +171,6 @@ describe('Save Settings', () => {
       await page.getAttribute('#master-password-input', 'placeholder'),
       'Leave blank to keep current password',
     );
-    assert.equal(await page.$('#current-master-password-input'), null);
     await page.fill('#master-password-input', '  newpass ');
     await page.fill('#confirm-master-password-input', 'newpass');
     await page.fill('#current-master-password-input', 'oldpass');
@@ -184,7 +183,30 @@ describe('Save Settings', () => {
       ['newpass', 'oldpass', 'Ctrl+Alt+Space'],
     );
     assert.equal(await saveBarShown(page), false);
-    assert.equal(await page.$('#current-master-password-input'), null);
+    assert.equal(await page.inputValue('#current-master-password-input'), '');
+    await page.close();
+  });
+
+  test('the current-password field is there before typing while a password is stored; typing moves no field', async () => {
+    const blank = await openSettings();
+    assert.equal(await blank.$('#current-master-password-input'), null, 'no stored password, nothing to confirm');
+    await blank.close();
+
+    const page = await openSettings({ settings: { hasMasterPassword: true } });
+    const fields = ['#master-password-input', '#confirm-master-password-input', '#current-master-password-input'];
+    assert.notEqual(await page.$('#current-master-password-input'), null, 'asked for before anything is typed');
+    const boxes = () => Promise.all(fields.map((field) => page.locator(field).boundingBox()));
+    await page.locator('#confirm-master-password-input').scrollIntoViewIfNeeded();
+    const before = await boxes();
+    assert.equal(await text(page, 'label:has(#current-master-password-input) span'), 'Current master password');
+    await page.fill('#master-password-input', 'newpass');
+    await settle(page);
+    assert.deepEqual(await boxes(), before);
+    // A click aimed at Confirm before typing still lands in Confirm.
+    const confirm = before[1];
+    await page.mouse.click(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2);
+    await page.keyboard.type('newpass');
+    assert.equal(await page.inputValue('#confirm-master-password-input'), 'newpass');
     await page.close();
   });
 
