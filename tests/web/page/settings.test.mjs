@@ -324,6 +324,83 @@ describe('backup and clean-up', () => {
     await page.close();
   });
 
+  // The window gets the focus back as a native dialog closes; the list refresh that this asks for
+  // is on its way when the action fails, and its reply must not take the failure away.
+  for (const { name, button, dialog, fails, failure } of [
+    {
+      name: 'a failed import',
+      button: 'Import Backup',
+      dialog: 'builtin:dialog.ask',
+      fails: 'import_history_archive',
+      failure: 'Invalid Tavrinel backup: EOF while parsing a list at line 1 column 68',
+    },
+    {
+      name: 'an export whose folder cannot be shown',
+      button: 'Export All History',
+      dialog: 'builtin:dialog.save',
+      fails: 'builtin:opener.reveal_item_in_dir',
+      failure: 'Failed to open file:///home/user: No application is registered as handling this file',
+    },
+  ]) {
+    test(`${name} stays in the error banner after the refresh that the focus asked for`, async () => {
+      const page = await openSettings({
+        setup: () => {
+          const fake = window.__fake;
+          fake.replies['builtin:dialog.open'] = '/home/user/broken.json';
+          fake.replies['builtin:dialog.ask'] = true;
+          fake.replies['builtin:dialog.save'] = '/home/user/backup.json';
+          fake.replies.export_history_archive = {
+            exportedCount: 1,
+            destinationPath: '/home/user/backup.json',
+            message: 'Exported 1 clip(s) to a backup file.',
+          };
+          fake.held = {};
+          fake.hold = (command) => {
+            fake.handlers[command] = () => new Promise((resolve, reject) => (fake.held[command] = { resolve, reject }));
+          };
+        },
+      });
+      await page.evaluate(
+        ({ dialog, fails }) => {
+          const fake = window.__fake;
+          // The last dialog's answer comes with the focus back on the window.
+          fake.handlers[dialog] = () => {
+            fake.emit('builtin:window-focused', null);
+            return fake.replies[dialog];
+          };
+          fake.hold('list_clips');
+          fake.hold(fails);
+        },
+        { dialog, fails },
+      );
+      await page.click(`button:text-is("${button}")`);
+      await waitUntil(
+        page,
+        (command) => 'list_clips' in window.__fake.held && command in window.__fake.held,
+        fails,
+        'the refresh and the failing step under way',
+      );
+      await page.evaluate(({ command, text }) => window.__fake.held[command].reject(text), {
+        command: fails,
+        text: failure,
+      });
+      await waitUntil(page, (want) => document.querySelector('.error-banner')?.textContent === want, failure, failure);
+      await page.evaluate(() => window.__fake.held.list_clips.resolve(window.__fake.replies.list_clips));
+      await settle(page);
+      assert.equal(await text(page, '.error-banner'), failure);
+      assert.equal(await page.$('.success-banner'), null);
+      assert.equal(await page.$('.history-archive-progress'), null);
+
+      // A refresh asked for after the failure clears it.
+      await page.evaluate(() => {
+        delete window.__fake.handlers.list_clips;
+        window.__fake.emit('builtin:window-focused', null);
+      });
+      await waitUntil(page, () => document.querySelector('.error-banner') === null, null, 'cleared by a later refresh');
+      await page.close();
+    });
+  }
+
   test('a cancelled export sends nothing; a failed import removes the block at once', async () => {
     const page = await openSettings({
       clips: [],
