@@ -324,13 +324,15 @@ describe('backup and clean-up', () => {
     await page.close();
   });
 
-  // The window gets the focus back as a native dialog closes; the list refresh that this asks for
-  // is on its way when the action fails, and its reply must not take the failure away.
-  for (const { name, button, dialog, fails, failure } of [
+  // The window gets the focus back, or the document becomes visible again, as a native dialog
+  // closes; the list refresh that this asks for is on its way when the action fails, and its
+  // reply must not take the failure away.
+  for (const { name, button, dialog, back, fails, failure } of [
     {
       name: 'a failed import',
       button: 'Import Backup',
       dialog: 'builtin:dialog.ask',
+      back: 'focus',
       fails: 'import_history_archive',
       failure: 'Invalid Tavrinel backup: EOF while parsing a list at line 1 column 68',
     },
@@ -338,11 +340,12 @@ describe('backup and clean-up', () => {
       name: 'an export whose folder cannot be shown',
       button: 'Export All History',
       dialog: 'builtin:dialog.save',
+      back: 'visibility',
       fails: 'builtin:opener.reveal_item_in_dir',
       failure: 'Failed to open file:///home/user: No application is registered as handling this file',
     },
   ]) {
-    test(`${name} stays in the error banner after the refresh that the focus asked for`, async () => {
+    test(`${name} stays in the error banner after the refresh that the ${back} asked for`, async () => {
       const page = await openSettings({
         setup: () => {
           const fake = window.__fake;
@@ -361,17 +364,18 @@ describe('backup and clean-up', () => {
         },
       });
       await page.evaluate(
-        ({ dialog, fails }) => {
+        ({ dialog, back, fails }) => {
           const fake = window.__fake;
-          // The last dialog's answer comes with the focus back on the window.
+          // The last dialog's answer comes with the window back.
           fake.handlers[dialog] = () => {
-            fake.emit('builtin:window-focused', null);
+            if (back === 'focus') fake.emit('builtin:window-focused', null);
+            else document.dispatchEvent(new Event('visibilitychange'));
             return fake.replies[dialog];
           };
           fake.hold('list_clips');
           fake.hold(fails);
         },
-        { dialog, fails },
+        { dialog, back, fails },
       );
       await page.click(`button:text-is("${button}")`);
       await waitUntil(
