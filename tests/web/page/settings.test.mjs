@@ -171,7 +171,6 @@ describe('Save Settings', () => {
       await page.getAttribute('#master-password-input', 'placeholder'),
       'Leave blank to keep current password',
     );
-    assert.equal(await page.$('#current-master-password-input'), null);
     await page.fill('#master-password-input', '  newpass ');
     await page.fill('#confirm-master-password-input', 'newpass');
     await page.fill('#current-master-password-input', 'oldpass');
@@ -184,7 +183,30 @@ describe('Save Settings', () => {
       ['newpass', 'oldpass', 'Ctrl+Alt+Space'],
     );
     assert.equal(await saveBarShown(page), false);
-    assert.equal(await page.$('#current-master-password-input'), null);
+    assert.equal(await page.inputValue('#current-master-password-input'), '');
+    await page.close();
+  });
+
+  test('the current-password field is there before typing while a password is stored; typing moves no field', async () => {
+    const blank = await openSettings();
+    assert.equal(await blank.$('#current-master-password-input'), null, 'no stored password, nothing to confirm');
+    await blank.close();
+
+    const page = await openSettings({ settings: { hasMasterPassword: true } });
+    const fields = ['#master-password-input', '#confirm-master-password-input', '#current-master-password-input'];
+    assert.notEqual(await page.$('#current-master-password-input'), null, 'asked for before anything is typed');
+    const boxes = () => Promise.all(fields.map((field) => page.locator(field).boundingBox()));
+    await page.locator('#confirm-master-password-input').scrollIntoViewIfNeeded();
+    const before = await boxes();
+    assert.equal(await text(page, 'label:has(#current-master-password-input) span'), 'Current master password');
+    await page.fill('#master-password-input', 'newpass');
+    await settle(page);
+    assert.deepEqual(await boxes(), before);
+    // A click aimed at Confirm before typing still lands in Confirm.
+    const confirm = before[1];
+    await page.mouse.click(confirm.x + confirm.width / 2, confirm.y + confirm.height / 2);
+    await page.keyboard.type('newpass');
+    assert.equal(await page.inputValue('#confirm-master-password-input'), 'newpass');
     await page.close();
   });
 
@@ -301,6 +323,87 @@ describe('backup and clean-up', () => {
     await waitUntil(page, () => document.querySelector('.history-archive-progress') === null, null, 'removed');
     await page.close();
   });
+
+  // The window gets the focus back, or the document becomes visible again, as a native dialog
+  // closes; the list refresh that this asks for is on its way when the action fails, and its
+  // reply must not take the failure away.
+  for (const { name, button, dialog, back, fails, failure } of [
+    {
+      name: 'a failed import',
+      button: 'Import Backup',
+      dialog: 'builtin:dialog.ask',
+      back: 'focus',
+      fails: 'import_history_archive',
+      failure: 'Invalid Tavrinel backup: EOF while parsing a list at line 1 column 68',
+    },
+    {
+      name: 'an export whose folder cannot be shown',
+      button: 'Export All History',
+      dialog: 'builtin:dialog.save',
+      back: 'visibility',
+      fails: 'builtin:opener.reveal_item_in_dir',
+      failure: 'Failed to open file:///home/user: No application is registered as handling this file',
+    },
+  ]) {
+    test(`${name} stays in the error banner after the refresh that the ${back} asked for`, async () => {
+      const page = await openSettings({
+        setup: () => {
+          const fake = window.__fake;
+          fake.replies['builtin:dialog.open'] = '/home/user/broken.json';
+          fake.replies['builtin:dialog.ask'] = true;
+          fake.replies['builtin:dialog.save'] = '/home/user/backup.json';
+          fake.replies.export_history_archive = {
+            exportedCount: 1,
+            destinationPath: '/home/user/backup.json',
+            message: 'Exported 1 clip(s) to a backup file.',
+          };
+          fake.held = {};
+          fake.hold = (command) => {
+            fake.handlers[command] = () => new Promise((resolve, reject) => (fake.held[command] = { resolve, reject }));
+          };
+        },
+      });
+      await page.evaluate(
+        ({ dialog, back, fails }) => {
+          const fake = window.__fake;
+          // The last dialog's answer comes with the window back.
+          fake.handlers[dialog] = () => {
+            if (back === 'focus') fake.emit('builtin:window-focused', null);
+            else document.dispatchEvent(new Event('visibilitychange'));
+            return fake.replies[dialog];
+          };
+          fake.hold('list_clips');
+          fake.hold(fails);
+        },
+        { dialog, back, fails },
+      );
+      await page.click(`button:text-is("${button}")`);
+      await waitUntil(
+        page,
+        (command) => 'list_clips' in window.__fake.held && command in window.__fake.held,
+        fails,
+        'the refresh and the failing step under way',
+      );
+      await page.evaluate(({ command, text }) => window.__fake.held[command].reject(text), {
+        command: fails,
+        text: failure,
+      });
+      await waitUntil(page, (want) => document.querySelector('.error-banner')?.textContent === want, failure, failure);
+      await page.evaluate(() => window.__fake.held.list_clips.resolve(window.__fake.replies.list_clips));
+      await settle(page);
+      assert.equal(await text(page, '.error-banner'), failure);
+      assert.equal(await page.$('.success-banner'), null);
+      assert.equal(await page.$('.history-archive-progress'), null);
+
+      // A refresh asked for after the failure clears it.
+      await page.evaluate(() => {
+        delete window.__fake.handlers.list_clips;
+        window.__fake.emit('builtin:window-focused', null);
+      });
+      await waitUntil(page, () => document.querySelector('.error-banner') === null, null, 'cleared by a later refresh');
+      await page.close();
+    });
+  }
 
   test('a cancelled export sends nothing; a failed import removes the block at once', async () => {
     const page = await openSettings({

@@ -55,7 +55,7 @@ const Shell = memo(function Shell({ compact }: { compact: boolean }) {
 
 export function AppRoot() {
   const banners = useBanners();
-  const { showError, showSuccess, clearError } = banners;
+  const { showError, showSuccess, clearError, errorMark, clearErrorSince } = banners;
   const bannerActions = useMemo(() => ({ showError, showSuccess, clearError }), [showError, showSuccess, clearError]);
   const bannerTexts = useMemo(
     () => ({ errorText: banners.errorText, successText: banners.successText }),
@@ -98,7 +98,7 @@ export function AppRoot() {
     requestListRefresh,
   });
 
-  const { list, backend } = useClipListState(listQuery, windowShown, bannerActions);
+  const { list, backend } = useClipListState(listQuery, windowShown, { showError, errorMark, clearErrorSince });
   const selectedId = useStoreValue(list.selected);
   const detail = useClipDetailState(
     { selectedId, view, windowShown, refreshCount: listQuery.query.refreshCount },

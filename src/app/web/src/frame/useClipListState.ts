@@ -3,17 +3,18 @@
 import { useCallback, useDeferredValue, useLayoutEffect, useMemo, useState } from 'react';
 import type { BackendStatus, ClipListItem } from '../model/records';
 import { filterClips, hasMoreToLoad, keepSelection } from './clipList';
-import type { BackendStatusState, BannerActions, ClipListState, ListQueryState } from './pageContexts';
+import type { BackendStatusState, ClipListState, ListQueryState } from './pageContexts';
+import type { Banners } from './useBanners';
 import { useHistoryRefresh } from './useHistoryRefresh';
 import { createValueStore } from './valueStore';
 
 export function useClipListState(
   listQuery: ListQueryState,
   windowShown: boolean,
-  banners: BannerActions,
+  banners: Pick<Banners, 'showError' | 'errorMark' | 'clearErrorSince'>,
 ): { list: ClipListState; backend: BackendStatusState } {
   const { query, dispatch } = listQuery;
-  const { clearError, showError } = banners;
+  const { showError, errorMark, clearErrorSince } = banners;
   const deferredSearch = useDeferredValue(query.searchText);
   const [clips, setClips] = useState<ClipListItem[]>([]);
   const [status, setStatus] = useState<BackendStatus | null>(null);
@@ -28,12 +29,12 @@ export function useClipListState(
   useLayoutEffect(() => selected.set(keepSelection(selected.get(), shownClips)), [selected, shownClips]);
 
   const listed = useCallback(
-    (reply: BackendStatus, listedClips: ClipListItem[]) => {
+    (reply: BackendStatus, listedClips: ClipListItem[], mark: number) => {
       setStatus(reply);
       setClips(listedClips);
-      clearError();
+      clearErrorSince(mark);
     },
-    [clearError],
+    [clearErrorSince],
   );
   const ended = useCallback(() => {
     setInitialLoading(false);
@@ -48,7 +49,7 @@ export function useClipListState(
       windowShown,
       refreshCount: query.refreshCount,
     },
-    { listed, failed: showError, ended },
+    { errorMark, listed, failed: showError, ended },
   );
 
   const loadMore = useCallback(() => {

@@ -1,5 +1,6 @@
 // The history refresh cycle: status and list fetched together whenever a query input changes
-// and every 15,000 ms after; a reply of an abandoned run is dropped.
+// and every 15,000 ms after; a reply of an abandoned run is dropped. A successful fetch clears
+// only the failures shown before it was sent, never one that came while it was on its way.
 import { useEffect } from 'react';
 import { getBackendStatus, listClips } from '../host/commands';
 import type { BackendStatus, ClipListItem } from '../model/records';
@@ -18,14 +19,16 @@ export interface RefreshInputs {
 
 /** What a run reports; each callback must keep its identity across renders. */
 export interface RefreshReports {
-  listed: (status: BackendStatus, clips: ClipListItem[]) => void;
+  /** Taken as a fetch is sent and handed back to `listed`. */
+  errorMark: () => number;
+  listed: (status: BackendStatus, clips: ClipListItem[], errorMark: number) => void;
   failed: (error: unknown) => void;
   ended: () => void;
 }
 
 export function useHistoryRefresh(inputs: RefreshInputs, reports: RefreshReports): void {
   const { limit, search, dateFrom, dateTo, windowShown, refreshCount } = inputs;
-  const { listed, failed, ended } = reports;
+  const { errorMark, listed, failed, ended } = reports;
 
   useEffect(() => {
     // A hidden window fetches nothing and keeps no timer that would wake the page.
@@ -35,12 +38,13 @@ export function useHistoryRefresh(inputs: RefreshInputs, reports: RefreshReports
       if (document.visibilityState === 'hidden') return;
       const bounds = dateBounds(dateFrom, dateTo);
       const trimmed = search.trim();
+      const mark = errorMark();
       try {
         const [status, clips] = await Promise.all([
           getBackendStatus(),
           listClips({ search: trimmed === '' ? null : trimmed, limit, ...bounds }),
         ]);
-        if (current) listed(status, clips);
+        if (current) listed(status, clips, mark);
       } catch (error) {
         if (current) failed(error);
       } finally {
@@ -53,5 +57,5 @@ export function useHistoryRefresh(inputs: RefreshInputs, reports: RefreshReports
       current = false;
       window.clearInterval(timer);
     };
-  }, [limit, search, dateFrom, dateTo, windowShown, refreshCount, listed, failed, ended]);
+  }, [limit, search, dateFrom, dateTo, windowShown, refreshCount, errorMark, listed, failed, ended]);
 }

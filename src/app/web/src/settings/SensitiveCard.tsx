@@ -1,5 +1,6 @@
 // The Sensitive Clips card: protection and auto-lock switches, the new master password with its
-// confirmation (and the current one when a stored password is replaced), and biometric unlock.
+// confirmation (and, while a password is stored, the current one that a replacement needs), and
+// biometric unlock.
 import { useSettings, useTexts } from '../frame/pageContexts';
 import { SettingsCard, ToggleRow } from './ToggleRow';
 import type { PasswordState, ToggleKey } from './useSettingsActions';
@@ -17,7 +18,6 @@ export function SensitiveCard({ passwords, setPasswords, saveAtOnce }: Sensitive
   const { form, saved, biometric } = useSettings();
   const stored = saved.hasMasterPassword;
   const typedPassword = passwords.password.trim() !== '';
-  const askCurrent = stored && typedPassword;
   return (
     <SettingsCard title={texts.settingsSensitiveClips}>
       <ToggleRow
@@ -56,7 +56,8 @@ export function SensitiveCard({ passwords, setPasswords, saveAtOnce }: Sensitive
             onChange={(event) => setPasswords({ ...passwords, confirmation: event.target.value })}
           />
         </label>
-        {askCurrent && (
+        {/* There from the start while a password is stored: typing a new one moves no field. */}
+        {stored && (
           <label className="settings-field">
             <span>{texts.currentMasterPassword}</span>
             <input
