@@ -18,6 +18,7 @@
 #include "platform/linux/linux_backend.h"
 #include "shell/desktop_runtime_state.h"
 #include "shell/window/window_modes.h"
+#include "support/glib_loop.h"
 #include "support/x11_session_environment.h"
 
 // Last: Xlib's macros would rename words of the headers above.
@@ -30,7 +31,21 @@ namespace {
 const auto* const kSession =
     test::XSessionEnvironment::add({.window_manager = true, .private_home = true});
 
-enum class Step { Full, Quick, Compact, Hide };
+// One operation of the window layer and what the window looks like after it.
+struct Step {
+    const char* name;
+    Status (*apply)(platform::Platform&);
+    // The window's size without its frame; 0 x 0: hidden.
+    int width;
+    int height;
+    // The compact popup goes next to its anchor, not to the centre.
+    bool centred;
+};
+
+const Step kFull{"full", apply_full_window_mode, 1020, 680, true};
+const Step kQuick{"quick", apply_quick_window_mode, 900, 620, true};
+const Step kCompact{"compact", apply_compact_window_mode, 420, 520, false};
+const Step kHide{"hide", hide_main_window, 0, 0, false};
 
 struct Sequence {
     std::string name;
@@ -116,36 +131,10 @@ class WindowPlacementX11Test : public testing::TestWithParam<Sequence> {
             platform().app.exit(0);
         };
         const int code = platform().app.run(composition::host_context_from_app(context), [&] {
-            g_idle_add(
-                [](gpointer steps) -> gboolean {
-                    (*static_cast<std::function<void()>*>(steps))();
-                    return G_SOURCE_REMOVE;
-                },
-                &drive);
+            test::run_when_idle(drive);
             return ok_status();
         });
         EXPECT_EQ(code, 0);
-    }
-
-    // Serves the loop until `done` holds; false when it still does not after a limit that a
-    // working machine never reaches. The loop is woken now and then to look again.
-    static bool serve_until(const std::function<bool()>& done) {
-        bool gave_up = false;
-        const guint guard = g_timeout_add_seconds(
-            60,
-            [](gpointer flag) -> gboolean {
-                *static_cast<bool*>(flag) = true;
-                return G_SOURCE_REMOVE;
-            },
-            &gave_up);
-        const guint poll = g_timeout_add(
-            50, [](gpointer) -> gboolean { return TRUE; }, nullptr);
-        while (!done() && !gave_up)
-            g_main_context_iteration(nullptr, TRUE);
-        g_source_remove(poll);
-        if (!gave_up)
-            g_source_remove(guard);
-        return !gave_up;
     }
 
     Placement placement() {
@@ -188,59 +177,32 @@ std::string describe(const Placement& p) {
 
 TEST_P(WindowPlacementX11Test, EachLayoutHasItsSizeAndCentredFrame) {
     run_host([&] {
-        for (const Step step : GetParam().steps) {
-            Status applied = ok_status();
-            int width = 0;
-            int height = 0;
-            switch (step) {
-                case Step::Full:
-                    applied = apply_full_window_mode(platform());
-                    width = 1020;
-                    height = 680;
-                    break;
-                case Step::Quick:
-                    applied = apply_quick_window_mode(platform());
-                    width = 900;
-                    height = 620;
-                    break;
-                case Step::Compact:
-                    applied = apply_compact_window_mode(platform());
-                    width = 420;
-                    height = 520;
-                    break;
-                case Step::Hide:
-                    applied = hide_main_window(platform());
-                    break;
-            }
+        for (const Step& step : GetParam().steps) {
+            const Status applied = step.apply(platform());
             ASSERT_TRUE(applied.ok()) << applied.error();
-            if (step == Step::Hide) {
-                ASSERT_TRUE(serve_until([&] { return !viewable(); }));
-                continue;
-            }
-            const bool centre = step != Step::Compact;
-            const bool settled = serve_until([&] {
+            const bool settled = test::serve_until([&] {
+                if (step.width == 0)
+                    return !viewable();
                 const Placement now = placement();
-                return viewable() && now.client.width == width && now.client.height == height &&
-                       (!centre || centred(now.frame));
+                return viewable() && now.client.width == step.width &&
+                       now.client.height == step.height && (!step.centred || centred(now.frame));
             });
-            ASSERT_TRUE(settled) << "after step " << static_cast<int>(step) << ": "
-                                 << describe(placement());
+            ASSERT_TRUE(settled) << "after " << step.name << ": " << describe(placement());
         }
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, WindowPlacementX11Test,
-    testing::Values(Sequence{"FullFromHidden", {Step::Full}},
-                    Sequence{"QuickAfterHiddenFull", {Step::Full, Step::Hide, Step::Quick}},
-                    Sequence{"QuickOverVisibleFull", {Step::Full, Step::Quick}},
-                    Sequence{"FullOverVisibleQuick", {Step::Quick, Step::Full}},
-                    Sequence{"FullAfterCompact", {Step::Compact, Step::Full}},
-                    Sequence{"QuickAfterCompact", {Step::Compact, Step::Quick}},
-                    Sequence{"FullAfterHiddenCompact", {Step::Compact, Step::Hide, Step::Full}},
+    testing::Values(Sequence{"FullFromHidden", {kFull}},
+                    Sequence{"QuickAfterHiddenFull", {kFull, kHide, kQuick}},
+                    Sequence{"QuickOverVisibleFull", {kFull, kQuick}},
+                    Sequence{"FullOverVisibleQuick", {kQuick, kFull}},
+                    Sequence{"FullAfterCompact", {kCompact, kFull}},
+                    Sequence{"QuickAfterCompact", {kCompact, kQuick}},
+                    Sequence{"FullAfterHiddenCompact", {kCompact, kHide, kFull}},
                     Sequence{"EveryLayoutInTurn",
-                             {Step::Full, Step::Quick, Step::Compact, Step::Full, Step::Compact,
-                              Step::Quick, Step::Full}}),
+                             {kFull, kQuick, kCompact, kFull, kCompact, kQuick, kFull}}),
     [](const testing::TestParamInfo<Sequence>& each) { return each.param.name; });
 
 }  // namespace
