@@ -21,6 +21,7 @@
 #include "app/page_permissions.h"
 #include "composition/host_context_from_app.h"
 #include "platform/linux/gtk_host_app.h"
+#include "support/glib_loop.h"
 #include "support/x11_session_environment.h"
 
 namespace tavrinel::platform::linux_host {
@@ -65,22 +66,8 @@ class UnusedDialogs : public Dialogs {
     }
 };
 
-// Runs the main loop until `done` holds; a stuck page fails the test instead of hanging it.
-bool pump_until(const std::function<bool()>& done) {
-    bool gave_up = false;
-    const guint guard = g_timeout_add_seconds(
-        120,
-        [](gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &gave_up);
-    while (!done() && !gave_up)
-        g_main_context_iteration(nullptr, TRUE);
-    if (!gave_up)
-        g_source_remove(guard);
-    return !gave_up;
-}
+using test::run_when_idle;
+using test::serve_until;
 
 // One host with the test page; the page reports back through the command "test_report".
 class HostAppTest : public ::testing::Test {
@@ -116,7 +103,7 @@ class HostAppTest : public ::testing::Test {
         const app::GeneratedContext context =
             app::create_generated_context(app::fixture_web_assets());
         std::function<void()> drive = [&] {
-            EXPECT_TRUE(pump_until([&] { return page_ready_; })) << "the page never loaded";
+            EXPECT_TRUE(serve_until([&] { return page_ready_; })) << "the page never loaded";
             if (page_ready_)
                 body();
             app_.exit(0);
@@ -124,12 +111,7 @@ class HostAppTest : public ::testing::Test {
         const int code = app_.run(composition::host_context_from_app(context), [&]() -> Status {
             if (in_setup)
                 in_setup();
-            g_idle_add(
-                [](gpointer steps) -> gboolean {
-                    (*static_cast<std::function<void()>*>(steps))();
-                    return G_SOURCE_REMOVE;
-                },
-                &drive);
+            run_when_idle(drive);
             return ok_status();
         });
         EXPECT_EQ(code, 0);
@@ -139,7 +121,7 @@ class HostAppTest : public ::testing::Test {
     json report_of(const std::string& script) {
         const size_t before = reports_.size();
         EXPECT_TRUE(app_.window("main")->evaluate_script(script).ok());
-        EXPECT_TRUE(pump_until([&] { return reports_.size() > before; })) << script;
+        EXPECT_TRUE(serve_until([&] { return reports_.size() > before; })) << script;
         return reports_.size() > before ? reports_[before] : json();
     }
 
@@ -206,7 +188,7 @@ TEST_F(HostAppTest, EventFromAnotherThreadReachesTheListener) {
         std::thread([this] {
             EXPECT_TRUE(app_.emit("clip-added", R"({"id":42,"textPreview":"hi"})").ok());
         }).join();
-        ASSERT_TRUE(pump_until([&] { return reports_.size() > before; }));
+        ASSERT_TRUE(serve_until([&] { return reports_.size() > before; }));
         EXPECT_EQ(reports_[before]["event"]["id"], 42);
         EXPECT_EQ(reports_[before]["event"]["textPreview"], "hi");
 
@@ -219,7 +201,7 @@ TEST_F(HostAppTest, EventFromAnotherThreadReachesTheListener) {
         ASSERT_TRUE(other["id"].is_number_integer());
         const size_t after = reports_.size();
         ASSERT_TRUE(app_.emit("clip-added", "7").ok());
-        ASSERT_TRUE(pump_until([&] { return reports_.size() > after; }));
+        ASSERT_TRUE(serve_until([&] { return reports_.size() > after; }));
         EXPECT_EQ(reports_[after], json({{"second", 7}}));
     });
 }
@@ -233,7 +215,7 @@ TEST_F(HostAppTest, TasksPostedFromAnotherThreadBeforeTheLoopRunLaterOnTheMainTh
     bool ran_during_setup = true;
     run_host(
         [&] {
-            ASSERT_TRUE(pump_until([&] {
+            ASSERT_TRUE(serve_until([&] {
                 std::lock_guard lock(mutex);
                 return !ran_on.empty();
             }));
@@ -345,7 +327,7 @@ TEST_F(HostAppTest, NavigationAwayIsRefusedAndWebLinksGoToTheOpener) {
                 "; document.body.append(a); a.click(); "
                 "window.__tavrinelBridge.invoke('test_report', {href: location.href}); })();");
             EXPECT_EQ(placed["href"], "tavrinel://app/index.html");
-            EXPECT_TRUE(pump_until([&] { return opener_.urls.size() > before; })) << href;
+            EXPECT_TRUE(serve_until([&] { return opener_.urls.size() > before; })) << href;
         };
         // A plain web link: the navigation is refused and the system opener gets the address.
         click_link("https://example.org/plain", "");

@@ -22,3 +22,10 @@ if(TARGET tavrinel)
     TAVRINEL_PROGRAM="$<TARGET_FILE:tavrinel>")
   add_dependencies(shell_window_shortcut_x11_test tavrinel)
 endif()
+if(TARGET tavrinel_linux_backend)
+  tavrinel_add_test(NAME shell_window_placement_x11_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_placement_x11_test.cpp
+    LIBS tavrinel_shell tavrinel_linux_backend tavrinel_composition tavrinel_test_web_assets
+      tavrinel_test_support_x11 X11
+    LABELS x11)
+endif()

@@ -2,6 +2,7 @@
 // events, and the navigation policy that keeps the view on the app origin.
 #include "platform/linux/web_view_window.h"
 
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 // Xlib defines Status as a macro; this file means the project's Status.
 #undef Status
@@ -22,6 +23,13 @@ using page_bridge::is_app_origin_uri;
 int logical(double value) {
     return static_cast<int>(std::lround(value));
 }
+
+// Corrections of a centre once the window manager has applied the size and the frame: one
+// is usually enough; the others cover a frame or size that changed once more on the way.
+constexpr int kCentreCorrections = 3;
+
+// The window manager's frame widths around a window (left, right, top, bottom).
+constexpr const char* kFrameExtents = "_NET_FRAME_EXTENTS";
 
 bool is_link_click(WebKitNavigationAction* action) {
     return webkit_navigation_action_get_navigation_type(action) ==
@@ -88,6 +96,9 @@ Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpe
     gtk_widget_show(view);
 
     g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), raw);
+    g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), raw);
+    gtk_widget_add_events(widget, GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect(widget, "property-notify-event", G_CALLBACK(on_property), raw);
     g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_in), raw);
     g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus_out), raw);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), raw);
@@ -127,6 +138,28 @@ gboolean WebViewWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     if (!event.prevent_close)
         gtk_widget_hide(GTK_WIDGET(self->window_));
     return TRUE;
+}
+
+gboolean WebViewWindow::on_configure(GtkWidget*, GdkEvent* event, gpointer data) {
+    auto* self = static_cast<WebViewWindow*>(data);
+    const GdkEventConfigure& configure = event->configure;
+    self->frame_changing_ = false;
+    if (self->asked_size_ == Size{configure.width, configure.height})
+        self->asked_size_.reset();
+    if (self->pending_centre_)
+        self->finish_centring({configure.width, configure.height});
+    return FALSE;
+}
+
+gboolean WebViewWindow::on_property(GtkWidget*, GdkEvent* event, gpointer data) {
+    auto* self = static_cast<WebViewWindow*>(data);
+    if (self->pending_centre_ &&
+        event->property.atom == gdk_atom_intern_static_string(kFrameExtents)) {
+        Size size;
+        gtk_window_get_size(self->window_, &size.width, &size.height);
+        self->finish_centring(size);
+    }
+    return FALSE;
 }
 
 gboolean WebViewWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -238,6 +271,8 @@ Status WebViewWindow::set_focus() {
 }
 
 Status WebViewWindow::set_decorations(bool on) {
+    if ((gtk_window_get_decorated(window_) != 0) != on)
+        frame_changing_ = true;
     gtk_window_set_decorated(window_, on ? TRUE : FALSE);
     return ok_status();
 }
@@ -265,29 +300,132 @@ Status WebViewWindow::set_size(LogicalSize size) {
     const int height = logical(size.height);
     if (width <= 0 || height <= 0)
         return fail("The window size must be positive.");
+    // A shown window takes the new size only when the window manager has applied it.
+    Size current;
+    gtk_window_get_size(window_, &current.width, &current.height);
+    const Size asked{width, height};
+    const bool mapped = gtk_widget_get_mapped(GTK_WIDGET(window_)) != 0;
+    asked_size_ = !mapped || current != asked ? std::optional<Size>(asked) : std::nullopt;
     gtk_window_set_default_size(window_, width, height);
     gtk_window_resize(window_, width, height);
     return ok_status();
 }
 
-Status WebViewWindow::center() {
+WebViewWindow::FrameExtents WebViewWindow::frame_extents() const {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window))
+        return {};
+    // Without a window manager that sets them there is no frame.
+    if (gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(gdk_window),
+                                            gdk_atom_intern_static_string(kFrameExtents)) == 0)
+        return {.known = true};
+    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+    const Atom property =
+        gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(gdk_window), kFrameExtents);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        XGetWindowProperty(display, GDK_WINDOW_XID(gdk_window), property, 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &remaining, &data);
+    FrameExtents extents;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
+        // Format 32 properties come as longs; the widths are device pixels.
+        const auto* widths = reinterpret_cast<const long*>(data);
+        const long scale = gdk_window_get_scale_factor(gdk_window);
+        extents = {static_cast<int>(widths[0] / scale), static_cast<int>(widths[1] / scale),
+                   static_cast<int>(widths[2] / scale), static_cast<int>(widths[3] / scale), true};
+    }
+    if (data != nullptr)
+        XFree(data);
+    return extents;
+}
+
+std::optional<GdkPoint> WebViewWindow::centred_origin(Size size,
+                                                      const FrameExtents& extents) const {
     GdkMonitor* where = monitor();
     if (where == nullptr)
-        return fail("No monitor to centre the window on.");
+        return std::nullopt;
     GdkRectangle area;
     gdk_monitor_get_workarea(where, &area);
-    int width = 0;
-    int height = 0;
-    gtk_window_get_size(window_, &width, &height);
-    gtk_window_move(window_, area.x + (area.width - width) / 2,
-                    area.y + (area.height - height) / 2);
+    const int outer_width = size.width + extents.left + extents.right;
+    const int outer_height = size.height + extents.top + extents.bottom;
+    return GdkPoint{area.x + (area.width - outer_width) / 2,
+                    area.y + (area.height - outer_height) / 2};
+}
+
+// Under a window manager a resize and a change of frame take effect later: the window is
+// centred at the size asked for now, and once more when a configure shows that size, with
+// the frame the window manager has given it by then. A move positions the frame's top-left.
+Status WebViewWindow::center() {
+    Size size;
+    gtk_window_get_size(window_, &size.width, &size.height);
+    if (asked_size_)
+        size = *asked_size_;
+    const std::optional<GdkPoint> origin = centred_origin(size, frame_extents());
+    if (!origin)
+        return fail("No monitor to centre the window on.");
+    move_frame(*origin);
+    const bool mapped = gtk_widget_get_mapped(GTK_WIDGET(window_)) != 0;
+    if (!mapped || asked_size_ || frame_changing_) {
+        pending_centre_ = PendingCentre{size, kCentreCorrections};
+    } else {
+        pending_centre_.reset();
+    }
     return ok_status();
 }
 
+void WebViewWindow::finish_centring(Size size) {
+    PendingCentre& pending = *pending_centre_;
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk_window == nullptr)
+        return;
+    // Until the window has had the asked size once, a configure of another size is the
+    // window manager answering an earlier request.
+    if (size == pending.size) {
+        pending.size_reached = true;
+    } else if (!pending.size_reached) {
+        return;
+    }
+    // A window just mapped may have its size before the window manager has framed it.
+    const FrameExtents extents = frame_extents();
+    if (!extents.known)
+        return;
+    const std::optional<GdkPoint> origin = centred_origin(pending.size, extents);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gdk_window, &x, &y);
+    const bool there = !origin || (size == pending.size && x - extents.left == origin->x &&
+                                   y - extents.top == origin->y);
+    if (there || pending.corrections_left == 0) {
+        pending_centre_.reset();
+        return;
+    }
+    --pending.corrections_left;
+    // The size goes with the move: a later configure may have taken the asked one back.
+    gdk_window_move_resize(gdk_window, origin->x, origin->y, pending.size.width,
+                           pending.size.height);
+}
+
 Status WebViewWindow::set_position(Point position) {
+    pending_centre_.reset();
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    gtk_window_move(window_, position.x / scale, position.y / scale);
+    move_frame({position.x / scale, position.y / scale});
     return ok_status();
+}
+
+// A shown window is moved alone: gtk_window_move() would send the size it has allocated now
+// with the move, undoing a resize the window manager has not answered yet. A hidden one keeps
+// the position for its next showing.
+void WebViewWindow::move_frame(GdkPoint origin) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk_window != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window_)) != 0) {
+        gdk_window_move(gdk_window, origin.x, origin.y);
+    } else {
+        gtk_window_move(window_, origin.x, origin.y);
+    }
 }
 
 Result<std::optional<Monitor>> WebViewWindow::current_monitor() {

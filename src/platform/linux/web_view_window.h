@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/api/window.h"
@@ -76,11 +77,44 @@ class WebViewWindow : public Window {
     Result<WindowHandle> native_handle() override;
 
   private:
+    // Logical widths of the window manager's frame around the window; zero without one.
+    struct FrameExtents {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+        // False while the window manager has not yet told the frame of this window.
+        bool known = false;
+    };
+    // Logical size of the window without its frame.
+    struct Size {
+        int width = 0;
+        int height = 0;
+        bool operator==(const Size&) const = default;
+    };
+    // A centring whose size or frame the window manager has still to apply.
+    struct PendingCentre {
+        Size size;
+        int corrections_left = 0;
+        // Whether a configure has shown `size` yet.
+        bool size_reached = false;
+    };
+
     WebViewWindow(std::string label, WindowDelegate& delegate)
         : label_(std::move(label)), delegate_(delegate) {}
     GdkMonitor* monitor() const;
+    FrameExtents frame_extents() const;
+    // Where the frame's top-left corner goes for a window of `size` inside `extents` to be
+    // centred on its monitor's work area; none without a monitor.
+    std::optional<GdkPoint> centred_origin(Size size, const FrameExtents& extents) const;
+    // Puts the frame's top-left corner at `origin` (logical screen coordinates).
+    void move_frame(GdkPoint origin);
+    // Centres again, with the frame known now, once the window has the pending size.
+    void finish_centring(Size size);
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_configure(GtkWidget*, GdkEvent* event, gpointer self);
+    static gboolean on_property(GtkWidget*, GdkEvent* event, gpointer self);
     static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -93,6 +127,11 @@ class WebViewWindow : public Window {
     WebKitWebView* view_ = nullptr;
     bool transparent_ = false;
     std::string url_;
+    // The size set_size() asked for while the window manager has not yet applied it.
+    std::optional<Size> asked_size_;
+    // Set by set_decorations() when the frame changes until the next configure.
+    bool frame_changing_ = false;
+    std::optional<PendingCentre> pending_centre_;
 };
 
 }  // namespace tavrinel::platform::linux_host
