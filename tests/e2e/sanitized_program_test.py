@@ -7,7 +7,6 @@ import asyncio
 import json
 import os
 import signal
-import subprocess
 import sys
 import time
 import unittest
@@ -66,16 +65,9 @@ class SanitizedProgramTest(BridgeCalls, unittest.TestCase):
         clips = self.command("list_clips", {"search": text})
         return next((clip for clip in clips if clip["textPreview"] == text), None)
 
-    def copy_with_xclip(self, text):
-        copier = self.session.spawn(["xclip", "-quiet", "-selection", "clipboard"],
-                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        copier.stdin.write(text.encode())
-        copier.stdin.close()
-
     def page_commands(self):
         copied = "sanitized run " + uuid.uuid4().hex
-        self.copy_with_xclip(copied)
+        self.session.copy_with_xclip(copied)
         clip = wait_until(lambda: self.clip_with_text(copied), "the copied text in the history")
         detail = self.command("get_clip_detail", {"id": clip["id"]})
         self.assertEqual(detail["fullText"], copied)
