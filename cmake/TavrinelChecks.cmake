@@ -29,10 +29,10 @@ if(TAVRINEL_SANITIZE)
   add_compile_options(-fsanitize=${TAVRINEL_SANITIZE} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${TAVRINEL_SANITIZE})
-  # Given to every test that ctest runs (TavrinelTesting.cmake).
+  # Given to every test that ctest runs (TavrinelTesting.cmake, tests/e2e).
   set(TAVRINEL_SANITIZER_ENVIRONMENT
     "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan_suppressions.txt"
-    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/ubsan_suppressions.txt"
     "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endif()

@@ -3,8 +3,11 @@
 #   main tests  the full build (warnings are errors) and all of ctest, page tests included
 #   format      clang-format over the C++ of src/ tests/ bench/ fuzz/
 #   tidy        clang-tidy over src/ with the main build's compile_commands.json
-#   asan        ASan+UBSan build of the tests that need no display (build-asan/ beside build/), and ctest
+#   asan        ASan+UBSan build of the tests that need no display and of the program (build-asan/
+#               beside build/), and ctest
 #   tsan        TSan build of the same tests (build-tsan/), and ctest
+#   asan run    the ASan+UBSan program run whole on its own display (a ctest entry of build-asan/),
+#               after the main tests: it serves phones on the fixed port, as some of theirs do
 # asan and tsan start with the main build, tidy after it; the three run side by side at a lower
 # CPU priority, so the main build and tests keep the CPU first. Their output follows the main
 # tests'. A failed main build stops at once; any other failed stage is reported and fails the
@@ -65,26 +68,44 @@ run_ctest() {
     return "$status"
 }
 
-# Configures a sanitizer build folder, builds the tests that need no display and runs them.
+# Configures a sanitizer build folder, builds the tests that need no display (and the targets
+# named besides, e.g. the program) and runs those tests.
 # A unity build with line tables only builds in about 40 % less time, and the reports keep
 # their lines. The main build checks each file on its own. Half the jobs each: the two builds
 # start beside the main build.
-sanitizer_stage() {  # NAME FOLDER SANITIZERS OPTIMISATION [RUNNER...]
-    local name="$1" dir="$2" sanitizers="$3" flags="$4 -g1 -DNDEBUG"
-    shift 4
+sanitizer_stage() {  # NAME FOLDER SANITIZERS OPTIMISATION "OTHER TARGETS" [RUNNER...]
+    local name="$1" dir="$2" sanitizers="$3" flags="$4 -g1 -DNDEBUG" others=()
+    read -r -a others <<<"$5"
+    shift 5
     ctest_runner=("$@")
     local t0=$SECONDS status=0
-    stage "$name" "$sanitizers build of the tests that need no display, in ${dir#"$root"/}"
+    stage "$name" "$sanitizers build of the tests that need no display${others[0]+ and of ${others[*]}}, in ${dir#"$root"/}"
     {
         cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
             -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
             -DTAVRINEL_SANITIZE="$sanitizers" -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF \
             >/dev/null &&
-            cmake --build "$dir" -j "$(((jobs + 1) / 2))" --target tavrinel_headless_tests &&
+            cmake --build "$dir" -j "$(((jobs + 1) / 2))" --target tavrinel_headless_tests \
+                ${others[@]+"${others[@]}"} &&
+            touch "$results/$name.built" &&
             run_ctest "$dir" -LE "$display_labels"
     } || status=$?
     ctest_runner=()
     finish_stage "$name" "$status" "$t0"
+}
+
+# The program of the ASan+UBSan build, run whole once: the ctest entry labelled
+# sanitized_program (tests/e2e/sanitized_program_test.py), which fails on any report.
+sanitized_program_stage() {
+    local t0=$SECONDS status=0
+    stage "asan run" "the ASan+UBSan program run whole on its own display, in ${build#"$root"/}-asan"
+    if [ -e "$results/asan.built" ]; then
+        run_ctest "$build-asan" -L sanitized_program || status=$?
+    else
+        echo "The ASan+UBSan build did not finish: the program was not run."
+        status=1
+    fi
+    finish_stage "asan run" "$status" "$t0"
 }
 
 tidy_stage() {
@@ -138,10 +159,10 @@ start_background_stage() {  # NAME FUNCTION [ARGUMENTS...]
 
 # ASan at -O0: it builds in a sixth less time, and its tests stay short. TSan at -O1: it
 # builds no slower than at -O0, and its tests run twice as fast.
-start_background_stage asan sanitizer_stage asan "$build-asan" address,undefined -O0
+start_background_stage asan sanitizer_stage asan "$build-asan" address,undefined -O0 tavrinel
 # TSan maps its shadow memory at fixed addresses: without address randomisation it never
 # collides with a randomised mapping.
-start_background_stage tsan sanitizer_stage tsan "$build-tsan" thread -O1 setarch "$(uname -m)" -R
+start_background_stage tsan sanitizer_stage tsan "$build-tsan" thread -O1 "" setarch "$(uname -m)" -R
 
 t0=$SECONDS
 stage "main tests" "full build in ${build#"$root"/} (warnings are errors), then ctest"
@@ -172,6 +193,10 @@ echo "==== waiting for ${background_stages[*]}, which ran beside the main tests 
 for i in "${!background_pids[@]}"; do
     wait "${background_pids[$i]}" || true
     cat "$results/${background_stages[$i]}.log"
+    # Once the main tests are over: the program serves phones on their fixed port.
+    if [ "${background_stages[$i]}" = asan ]; then
+        sanitized_program_stage
+    fi
 done
 
 echo

@@ -93,6 +93,14 @@ class DesktopSession:
         self._processes.append(process)
         return process
 
+    def copy_with_xclip(self, text):
+        """Puts `text` on the clipboard, owned by an xclip that serves it until the next copy."""
+        copier = self.spawn(["xclip", "-quiet", "-selection", "clipboard"],
+                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+        copier.stdin.write(text.encode())
+        copier.stdin.close()
+
     def data_folder(self):
         return os.path.join(self.data_home, "com.marrowdyne.tavrinel")
 

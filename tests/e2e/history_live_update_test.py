@@ -1,6 +1,5 @@
 # The History page of the real program under openbox on a private Xvfb: a text copied by another
 # program shows in the clip table by itself, and Enter on its row sends "paste_clip" for that row.
-import subprocess
 import sys
 import unittest
 import uuid
@@ -66,13 +65,6 @@ class HistoryLiveUpdateTest(BridgeCalls, unittest.TestCase):
         self.addCleanup(self.session.close)
         self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
 
-    def copy_with_xclip(self, text):
-        copier = self.session.spawn(["xclip", "-quiet", "-selection", "clipboard"],
-                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        copier.stdin.write(text.encode())
-        copier.stdin.close()
-
     def wait_for_history_view(self):
         script = ("return document.querySelector('.history-view .list-panel .clip-table') !== null"
                   " && document.querySelector('.list-panel .empty-text') !== null")
@@ -85,7 +77,7 @@ class HistoryLiveUpdateTest(BridgeCalls, unittest.TestCase):
         self.wait_for_history_view()
 
         text = "tavrinel live update " + uuid.uuid4().hex
-        self.copy_with_xclip(text)
+        self.session.copy_with_xclip(text)
         row_id = wait_until(lambda: self.driver.execute_script(ROW_WITH_TEXT, text),
                             "the copied text in the clip table")
 

@@ -25,12 +25,15 @@ window.__tavrinelBridge.invoke(command, args).then(
 """
 
 
-def start_program_driver(program, script_seconds):
-    """Starts the driver, which starts the program with this process's environment."""
+def start_program_driver(program, script_seconds, launcher=()):
+    """Starts the driver, which starts the program with this process's environment; through
+    `launcher` (a command that runs the program given after it) when there is one."""
     RemoteConnection.set_timeout(COMMAND_SECONDS)
     options = webdriver.WebKitGTKOptions()
-    options.binary_location = program
-    options.add_argument("--automation")
+    binary, *arguments = [*launcher, program, "--automation"]
+    options.binary_location = binary
+    for argument in arguments:
+        options.add_argument(argument)
     # The program reports itself to the driver by its own name.
     options.set_capability("browserName", "Tavrinel")
     driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options,
@@ -56,15 +59,16 @@ def quit_program_driver(driver):
         driver.service.process.kill()
 
 
-def start_program_for_test(test, program, session, script_seconds):
-    """Starts the driver and the program in `session`'s environment for one test case; the
-    test's clean-up ends both and gives this process its own environment back."""
+def start_program_for_test(test, program, session, script_seconds, launcher=()):
+    """Starts the driver and the program (through `launcher`, if given) in `session`'s
+    environment for one test case; the test's clean-up ends both and gives this process its own
+    environment back."""
     saved_environment = dict(os.environ)
     test.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
     # The driver, and the program it starts, inherit this process's environment.
     os.environ.clear()
     os.environ.update(session.env)
-    driver = start_program_driver(program, script_seconds)
+    driver = start_program_driver(program, script_seconds, launcher)
     test.addCleanup(quit_program_driver, driver)
     return driver
 

@@ -69,13 +69,6 @@ class SelectionMergePasteTest(unittest.TestCase):
         self.target.wait_for(lambda line: line == "ready", "the paste target")
         self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
 
-    def copy_with_xclip(self, text):
-        copier = self.session.spawn(["xclip", "-quiet", "-selection", "clipboard"],
-                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        copier.stdin.write(text.encode())
-        copier.stdin.close()
-
     def row(self, row_id):
         return self.driver.find_element(By.CSS_SELECTOR, 'tr[data-clip-row="%s"] .preview-cell' % row_id)
 
@@ -86,7 +79,7 @@ class SelectionMergePasteTest(unittest.TestCase):
         texts = ["first %s" % marker, "second %s" % marker, "third %s" % marker]
         ids = []
         for text in texts:
-            self.copy_with_xclip(text)
+            self.session.copy_with_xclip(text)
             ids.append(wait_until(lambda: self.driver.execute_script(ROW_WITH_TEXT, text),
                                   "the copied text %r in the clip table" % text))
 

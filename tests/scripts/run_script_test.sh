@@ -2,7 +2,8 @@
 # The set-up commands with stand-ins for the tools they call: installing installs only what is
 # missing; the run command builds only the program before starting it; the test command builds
 # everything with warnings as errors, then runs ctest and the format check, while the two
-# sanitizer builds run beside them from the start and tidy from the end of the main build.
+# sanitizer builds run beside them from the start and tidy from the end of the main build; the
+# sanitized program runs after the main tests.
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"
@@ -61,10 +62,10 @@ rm "$work/not-installed"
 
 bash "$root/scripts/test.sh" -R some_test >/dev/null
 jobs="$(nproc)"
-sanitizer_calls() {  # FOLDER SANITIZERS OPTIMISATION [RUNNER]
+sanitizer_calls() {  # FOLDER SANITIZERS OPTIMISATION OTHER_TARGETS [RUNNER]
   local folder="$work/$1" flags="$3 -g1 -DNDEBUG"
-  printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO=%s -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=%s -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests\n%sctest --output-on-failure -j %s -LE x11|e2e|web|fuzz (in %s)' \
-    "$root" "$folder" "$flags" "$flags" "$2" "$folder" "$(((jobs + 1) / 2))" "${4:+$4$'\n'}" "$jobs" "$1"
+  printf 'cmake -S %s -B %s -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO=%s -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=%s -DTAVRINEL_SANITIZE=%s -DTAVRINEL_BUILD_WEB=OFF -DTAVRINEL_BUILD_BENCH=OFF\ncmake --build %s -j %s --target tavrinel_headless_tests%s\n%sctest --output-on-failure -j %s -LE x11|e2e|web|fuzz (in %s)' \
+    "$root" "$folder" "$flags" "$flags" "$2" "$folder" "$(((jobs + 1) / 2))" "${4:+ $4}" "${5:+$5$'\n'}" "$jobs" "$1"
 }
 # Tidy and the two sanitizer stages run beside the main build or tests and beside each other, so
 # only the order within each sequence is fixed, and that tidy starts after the main build.
@@ -78,6 +79,9 @@ other_calls='run-clang-tidy|build-asan|build-tsan|setarch'
 
 grep -A 1000 -x -F "cmake --build $work/build" <<<"$all_calls" | grep -c '^run-clang-tidy' > "$calls" || true
 expect_calls "test.sh starts tidy only after the main build" 1
+grep -A 1000 -F "(in build)" <<<"$all_calls" | grep -c -x -F \
+  "ctest --output-on-failure -j $jobs -L sanitized_program (in build-asan)" > "$calls" || true
+expect_calls "test.sh runs the sanitized program only after the main tests" 1
 calls_of "$main_calls"
 expect_calls "test.sh builds every target with warnings as errors, runs ctest, then checks the format" \
   "$(printf '%s\nctest --output-on-failure -j %s -R some_test (in build)\nclang-format' "$main_build" "$jobs")"
@@ -85,11 +89,12 @@ calls_of 'run-clang-tidy'
 expect_calls "test.sh runs clang-tidy over src/" \
   "$(printf 'run-clang-tidy -p %s -j %s -quiet %s/src/' "$work/build" "$jobs" "$root")"
 calls_of 'build-asan'
-expect_calls "test.sh builds and runs the tests that need no display with ASan and UBSan" \
-  "$(sanitizer_calls build-asan address,undefined -O0)"
+expect_calls "test.sh builds the program and runs the tests that need no display, then the program, with ASan and UBSan" \
+  "$(sanitizer_calls build-asan address,undefined -O0 tavrinel)
+ctest --output-on-failure -j $jobs -L sanitized_program (in build-asan)"
 calls_of 'build-tsan|setarch'
 expect_calls "test.sh builds and runs them with TSan, without address randomisation" \
-  "$(sanitizer_calls build-tsan thread -O1 "setarch $(uname -m) -R")"
+  "$(sanitizer_calls build-tsan thread -O1 "" "setarch $(uname -m) -R")"
 grep -v -E "^npm |$main_calls|$other_calls" <<<"$all_calls" > "$calls" || true
 expect_calls "test.sh makes no other call" ""
 

@@ -158,6 +158,14 @@ TEST_F(SettingsFile, SaveReportsPathAndSystemErrors) {
                               default_desktop_settings());
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error(), "Not a directory: " + (folder_ / "plain-file").string());
+    // A link whose target is no regular file: refused, and the target is left as it is.
+    std::filesystem::create_directory(folder_ / "a-folder");
+    std::filesystem::create_symlink("a-folder", path());
+    Status refused = save_desktop_settings(native_system_io(), path(), default_desktop_settings());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The destination is a folder, not a regular file.");
+    EXPECT_TRUE(std::filesystem::is_empty(folder_ / "a-folder"));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(path())));
 }
 
 TEST_F(SettingsFile, ObjectFormTakesDefaultsForAbsentKeys) {
@@ -257,39 +265,114 @@ TEST_F(SettingsFile, UnreadableFileIsMovedAsideAndReported) {
 }
 
 // Only a regular file within the size limit is read. Anything else (start-up once hung on a
-// FIFO and filled memory from /dev/zero) is reported, not read, and left where it is.
-TEST_F(SettingsFile, OddFilesAreReportedUnreadAndLeftInPlace) {
+// FIFO and filled memory from /dev/zero) is reported, not read, and moved aside as it is (a link
+// as a link), so the save of the defaults that follows replaces nothing of it.
+TEST_F(SettingsFile, OddFilesAreReportedUnreadAndKeptAsTheCopy) {
+    const std::string too_large(kMaxSettingsFileBytes + 1, ' ');
     struct Case {
         const char* why;
         std::function<void()> make;
-        std::function<bool()> still_there;
+        std::function<bool(const std::filesystem::path&)> is_it;
         std::string line;
     };
     const Case cases[] = {
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0); },
-         [&] { return std::filesystem::is_fifo(std::filesystem::symlink_status(path())); },
+         [](const std::filesystem::path& p) {
+             return std::filesystem::is_fifo(std::filesystem::symlink_status(p));
+         },
          "Failed to read Tavrinel settings: the file is not a regular file\n"},
         {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path()); },
-         [&] { return std::filesystem::is_symlink(std::filesystem::symlink_status(path())); },
+         [](const std::filesystem::path& p) {
+             return std::filesystem::is_symlink(std::filesystem::symlink_status(p)) &&
+                    std::filesystem::read_symlink(p) == "/dev/zero";
+         },
          "Failed to read Tavrinel settings: the file is not a regular file\n"},
-        {"a file over the limit",
-         [&] { write_file(path(), std::string(kMaxSettingsFileBytes + 1, ' ')); },
-         [&] { return std::filesystem::file_size(path()) == kMaxSettingsFileBytes + 1; },
+        {"a file over the limit", [&] { write_file(path(), too_large); },
+         [&](const std::filesystem::path& p) {
+             return std::filesystem::is_regular_file(std::filesystem::symlink_status(p)) &&
+                    read_file(p) == too_large;
+         },
          "Failed to read Tavrinel settings: the file is larger than 1048576 bytes\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        std::filesystem::remove(backup());
         c.make();
-        EXPECT_EQ(load_captured(), default_desktop_settings());
+        const DesktopSettings loaded = load_captured();
+        EXPECT_EQ(loaded, default_desktop_settings());
         EXPECT_EQ(stderr_text_, c.line);
-        EXPECT_TRUE(c.still_there());
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(backup())));
+        EXPECT_TRUE(c.is_it(backup()));
+        ASSERT_TRUE(save_desktop_settings(native_system_io(), path(), loaded));
+        EXPECT_EQ(read_file(path()), kDefaultText);
+        EXPECT_TRUE(c.is_it(backup()));
         std::filesystem::remove(path());
     }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
     const std::string at_limit = "{\"clipStorageLimit\": 150}";
     write_file(path(), std::string(kMaxSettingsFileBytes - at_limit.size(), ' ') + at_limit);
     EXPECT_EQ(load_captured().clip_storage_limit, 150);  // at the limit: read and parsed
     EXPECT_EQ(stderr_text_, "");
+}
+
+// Settings kept elsewhere through a symbolic link: a start (load, then the save of what it
+// loaded) and a later save write the link's target, through a temporary file beside it, and
+// the link stays. What cannot be used is kept as the copy, as for a plain file.
+TEST_F(SettingsFile, LinkedFileIsWrittenAtItsTarget) {
+    struct Case {
+        const char* why;
+        std::optional<std::string> content;  // of the target; none: the link dangles
+        std::string line;
+        std::optional<std::string> backup;
+        DesktopSettings loaded;
+    };
+    DesktopSettings dark = default_desktop_settings();
+    dark.dark_mode_enabled = true;
+    dark.shortcut = "shift+alt+KeyV";
+    const std::vector<Case> cases = {
+        {"a target that parses", R"({"darkModeEnabled": true})", "", std::nullopt, dark},
+        {"a dangling link", std::nullopt, "", std::nullopt, default_desktop_settings()},
+        {"a target that does not parse", "{",
+         "Failed to parse Tavrinel settings: EOF while parsing an object at line 1 column 1\n", "{",
+         default_desktop_settings()},
+    };
+    const std::filesystem::path elsewhere = folder_ / "dotfiles";
+    std::filesystem::create_directory(elsewhere);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::filesystem::path target = elsewhere / "tavrinel.json";
+        std::filesystem::remove(target);
+        std::filesystem::remove(backup());
+        std::filesystem::remove(path());
+        if (c.content)
+            write_file(target, *c.content);
+        std::filesystem::create_symlink("dotfiles/tavrinel.json", path());
+
+        const DesktopSettings loaded = load_captured();
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(stderr_text_, c.line);
+        ASSERT_TRUE(save_desktop_settings(native_system_io(), path(), loaded));
+        ASSERT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(path())));
+        EXPECT_EQ(std::filesystem::read_symlink(path()), "dotfiles/tavrinel.json");
+        EXPECT_EQ(read_file(target), serialize_desktop_settings(loaded));
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        if (c.backup) {
+            EXPECT_EQ(read_file(backup()), *c.backup);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(backup())));
+        }
+
+        DesktopSettings later = loaded;
+        later.language = "de";
+        ASSERT_TRUE(save_desktop_settings(native_system_io(), path(), later));
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(path())));
+        EXPECT_EQ(read_file(target), serialize_desktop_settings(later));
+        std::vector<std::string> beside_target;
+        for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
+            beside_target.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside_target, std::vector<std::string>{"tavrinel.json"});
+    }
 }
 
 TEST_F(SettingsFile, PathErrorIsReported) {

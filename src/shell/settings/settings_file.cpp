@@ -5,19 +5,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/stderr_log.h"
+#include "common/user_files.h"
 #include "common/utf8.h"
 #include "shell/settings/settings_json.h"
 
 namespace tavrinel::settings {
 namespace {
 
-// Replaces `target` with `bytes`, readable by this user only.
-Status replace_file(platform::SystemIo& system, const std::filesystem::path& target,
-                    std::string_view bytes) {
-    TAVRINEL_TRY(platform::PendingFile file,
-                 system.create_file(target, platform::FileAccess::owner_only));
+// Puts `bytes` in place of the target of a newly created file.
+Status write_whole(Result<platform::PendingFile> created, std::string_view bytes) {
+    TAVRINEL_TRY(platform::PendingFile file, std::move(created));
     TAVRINEL_CHECK(file.write(bytes));
     return file.commit();
 }
@@ -35,12 +35,14 @@ void report_backup_failure(platform::SystemIo& system, const std::string& error)
 // Keeps the bytes of a file that did not parse as "<file>.bak".
 void keep_backup_copy(platform::SystemIo& system, const std::filesystem::path& settings_path,
                       std::string_view bytes) {
-    Status kept = replace_file(system, backup_path(settings_path), bytes);
+    Status kept = write_whole(
+        system.create_file(backup_path(settings_path), platform::FileAccess::owner_only), bytes);
     if (!kept)
         report_backup_failure(system, kept.error());
 }
 
-// Keeps a file that could not be read by moving it aside as "<file>.bak".
+// Keeps a file that could not be read, or was not read, by moving it aside as "<file>.bak":
+// a link is moved as the link, so nothing outside the settings folder is renamed.
 void keep_backup_by_moving(platform::SystemIo& system, const std::filesystem::path& settings_path) {
     Status moved = system.move_file(settings_path, backup_path(settings_path));
     if (!moved)
@@ -77,9 +79,10 @@ DesktopSettings load_desktop_settings(platform::SystemIo& system,
         case platform::FileRead::Outcome::kMissing:
             return default_desktop_settings();
         case platform::FileRead::Outcome::kRefused:
-            // Not read, and left where it is: it may be anything (a FIFO, a device).
+            // Not read (it may be a FIFO, a device, or too large to be settings), but kept.
             write_stderr_line(system,
                               "Failed to read Tavrinel settings: the file is " + read->refusal);
+            keep_backup_by_moving(system, path);
             return default_desktop_settings();
         case platform::FileRead::Outcome::kRead:
             break;
@@ -106,7 +109,10 @@ Status save_desktop_settings(platform::SystemIo& system,
     if (!settings_path)
         return fail(settings_path.error());
     TAVRINEL_CHECK(system.create_private_folder(settings_path->parent_path()));
-    return replace_file(system, *settings_path, serialize_desktop_settings(settings));
+    // A link (settings kept elsewhere) stays, and its target gets the new text.
+    return write_whole(
+        create_destination_file(system, *settings_path, platform::FileAccess::owner_only),
+        serialize_desktop_settings(settings));
 }
 
 }  // namespace tavrinel::settings

@@ -21,16 +21,20 @@ std::filesystem::path desktop_settings_path(const std::filesystem::path& data_fo
 Result<std::filesystem::path> desktop_settings_path(
     const Result<std::filesystem::path>& data_folder);
 
-// A missing file gives the defaults silently. A path error, a read error, text that is not
-// UTF-8 or does not parse gives the defaults and one "Failed to ..." line on standard error;
-// an unreadable or unparsable file is first kept beside it as "desktop-settings.json.bak".
+// A missing file gives the defaults silently. A path error, a read error, a file that is not
+// read (not a regular file, or over kMaxSettingsFileBytes), text that is not UTF-8 or does not
+// parse gives the defaults and one "Failed to ..." line on standard error; whatever was there
+// is first kept beside it as "desktop-settings.json.bak" (a copy of text that was read; else
+// the file itself, moved, a link as a link).
 // A parsed record is normalised; the defaults are returned as they are.
 DesktopSettings load_desktop_settings(platform::SystemIo& system,
                                       const Result<std::filesystem::path>& settings_path);
 
 // Creates missing folders (private) and replaces the file (owner only) through a pending file
-// in the same folder, so a reader sees the old or the new text, never a part. Returns the path
-// error, the folder's error text or the system's error text.
+// in the same folder, so a reader sees the old or the new text, never a part. A symbolic link
+// at the path is kept and its target replaced, through a pending file beside the target.
+// Returns the path error, the folder's error text, the system's error text, or the refusal of a
+// target that exists and is not a regular file ("The destination is a folder, ...").
 Status save_desktop_settings(platform::SystemIo& system,
                              const Result<std::filesystem::path>& settings_path,
                              const DesktopSettings& settings);
