@@ -64,6 +64,35 @@ void write_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+std::size_t json_string_length(std::string_view text) {
+    std::size_t length = 2;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            ++length;
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            const Utf8Char decoded = decode_utf8_char(text, i);
+            if (decoded.valid) {
+                length += decoded.length;
+                i += decoded.length;
+                continue;
+            }
+            length += 3;  // U+FFFD
+        } else if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' ||
+                   c == '\t') {
+            length += 2;
+        } else {
+            length += 6;  // \u00xx
+        }
+        ++i;
+    }
+    return length;
+}
+
 std::string json_string(std::string_view text) {
     std::string out;
     write_json_string(out, text);
