@@ -5,7 +5,8 @@
 // get_backend_status runs) is timed beside a phone's large detail.
 //
 // The history holds a 100-megapixel image, and for the cases that name them a 50 MB and a
-// 200 MiB text. Phone counts are arguments: the full counts and a smaller one each.
+// 200 MiB text. Phone counts are arguments: the full counts and 2 each (the scale at which a
+// server without the bound can still be measured on a shared machine).
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -343,6 +344,8 @@ void report(benchmark::State& state, const ServerProcess& server, std::uint64_t 
     state.counters["asked"] = static_cast<double>(asked);
 }
 
+constexpr std::string_view kPageStart = R"({"type":"clips_response")";
+
 // Phones page with limit 10 for `seconds` over a history with the image (and a 50 MB text
 // when `with_text`); every page must come back.
 void BM_PagingPhones(benchmark::State& state, bool with_text, int seconds) {
@@ -370,12 +373,12 @@ void BM_PagingPhones(benchmark::State& state, bool with_text, int seconds) {
                     Clock::time_point sent = Clock::now();
                     if (!phones[p]->send_text(request))
                         return;
-                    auto answer = phones[p]->read_frame_digest(26, kPatience);
+                    auto answer = phones[p]->read_frame_digest(kPageStart.size(), kPatience);
                     double took = ms_since(sent);
                     double seen = slowest.load();
                     while (took > seen && !slowest.compare_exchange_weak(seen, took)) {
                     }
-                    if (answer.opcode == 1 && answer.head == R"({"type":"clips_response")")
+                    if (answer.opcode == 1 && answer.head == kPageStart)
                         ++answered;
                     else
                         return;
@@ -395,7 +398,7 @@ BENCHMARK_CAPTURE(BM_PagingPhones, image, false, 15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_PagingPhones, image_and_50MB_text, true, 15)
-    ->Arg(4)
+    ->Arg(2)
     ->Arg(32)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

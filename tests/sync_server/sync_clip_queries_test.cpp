@@ -11,11 +11,13 @@
 
 #include "common/base64.h"
 #include "common/image_codec.h"
+#include "common/utf8.h"
 #include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
 #include "support/temp_folder.h"
+#include "sync_server/sync_message_writer.h"
 
 namespace tavrinel::sync_server {
 namespace {
@@ -158,6 +160,30 @@ TEST_F(SyncClipQueries, ListGivesFullTextUpTo32000BytesAndDetailAlways) {
         Result<HeldDetail> detail = load_sync_clip_detail(db_path_, id, work_);
         ASSERT_TRUE(detail);
         EXPECT_EQ(detail->response.clip.full_text, text);
+    }
+}
+
+// A detail's text is read in pieces of a mebibyte before it is read whole: whatever stands at
+// a piece's edge, the reply carries the text as its lossy UTF-8 reading, and its length is
+// known before it is written.
+TEST_F(SyncClipQueries, DetailTextsAcrossReadPiecesKeepTheirBytes) {
+    const std::size_t piece = std::size_t{1} << 20;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"escapes", "a \"b\" \\ \n\t\x01 c"},
+        // Past the preview's 220 characters, which are read as UTF-8.
+        {"invalid bytes", std::string(300, 'y') + "ok \xFF\xC3 \xED\xA0\x80 end"},
+        {"a character across the edge", std::string(piece - 1, 'x') + "\xE2\x82\xAC tail"},
+        {"a cut sequence at the edge", std::string(piece - 1, 'x') + "\xE2\x82" + "plain"},
+        {"a stray continuation at the edge", std::string(piece, 'x') + "\x82\x82 rest"},
+        {"quotes past the edge", std::string(piece + 5, '"')},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        std::int64_t id = save_text(text);
+        Result<HeldDetail> detail = load_sync_clip_detail(db_path_, id, work_);
+        ASSERT_TRUE(detail) << detail.error();
+        EXPECT_EQ(detail->response.clip.full_text, utf8_lossy(text));
+        EXPECT_EQ(write_sync_message(detail->response).size(), detail->reply_length);
     }
 }
 
