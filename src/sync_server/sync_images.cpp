@@ -90,8 +90,14 @@ Result<DetailImage> detail_image(std::span<const std::uint8_t> bytes) {
         return detail;
     }
     auto [width, height] = fit_within(image.width, image.height, kDetailBox, kDetailBox);
-    DecodedImage rgba = image.layout == PixelLayout::kRgba ? std::move(image) : to_rgba8(image);
-    image.pixels = {};
+    // One picture at a time: the decoded one is moved, or dropped once converted.
+    DecodedImage rgba;
+    if (image.layout == PixelLayout::kRgba) {
+        rgba = std::move(image);
+    } else {
+        rgba = to_rgba8(image);
+        image.pixels = {};
+    }
     DecodedImage resized;
     resized.width = width;
     resized.height = height;
