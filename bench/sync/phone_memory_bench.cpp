@@ -361,14 +361,15 @@ void BM_PagingPhones(benchmark::State& state, bool with_text, int seconds) {
         std::atomic<std::size_t> asked{0};
         std::atomic<std::size_t> answered{0};
         std::atomic<double> slowest{0};
+        std::uint64_t first_page_digest = 0;
         const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
         std::vector<std::thread> threads;
         for (std::size_t p = 0; p < count; ++p) {
             threads.emplace_back([&, p] {
-                for (std::size_t i = p; Clock::now() < end; ++i) {
+                for (std::size_t i = 0; Clock::now() < end; ++i) {
                     const std::string request =
                         R"({"type":"request_clips","payload":{"limit":10,"offset":)" +
-                        std::to_string(10 * (i % 5)) + "}}";
+                        std::to_string(10 * ((p + i) % 5)) + "}}";
                     ++asked;
                     Clock::time_point sent = Clock::now();
                     if (!phones[p]->send_text(request))
@@ -378,6 +379,8 @@ void BM_PagingPhones(benchmark::State& state, bool with_text, int seconds) {
                     double seen = slowest.load();
                     while (took > seen && !slowest.compare_exchange_weak(seen, took)) {
                     }
+                    if (p == 0 && i == 0)
+                        first_page_digest = answer.digest;
                     if (answer.opcode == 1 && answer.head == kPageStart)
                         ++answered;
                     else
@@ -389,6 +392,9 @@ void BM_PagingPhones(benchmark::State& state, bool with_text, int seconds) {
             thread.join();
         report(state, server, start, answered, asked);
         state.counters["slowest_page_ms"] = slowest.load();
+        // The first page (the image's thumbnail and the texts), 48 bits of its digest.
+        state.counters["first_page_digest48"] =
+            static_cast<double>(first_page_digest & 0xFFFF'FFFF'FFFFull);
     }
 }
 BENCHMARK_CAPTURE(BM_PagingPhones, image, false, 15)

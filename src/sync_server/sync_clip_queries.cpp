@@ -220,8 +220,10 @@ struct DetailRow {
     std::uint64_t raw_size = 0;
 };
 
-// Checks the value as UTF-8 text in pieces, failing as the strict text read of `column` does.
-Status check_text_value(const store::sqlite::BlobReader& value, std::string_view column) {
+// Hands `visit` the value in pieces of about kScanChunkBytes, with the offset of each; a
+// piece never ends inside a UTF-8 sequence that the following bytes may complete.
+template <class Visit>
+Status for_each_text_piece(const store::sqlite::BlobReader& value, Visit&& visit) {
     std::string buffer;
     std::size_t offset = 0;
     while (offset < value.size()) {
@@ -234,14 +236,22 @@ Status check_text_value(const store::sqlite::BlobReader& value, std::string_view
         offset += count;
         const std::size_t usable =
             offset == value.size() ? buffer.size() : utf8_complete_prefix_length(buffer);
-        Status checked = check_utf8(std::string_view(buffer.data(), usable), buffer_offset);
+        TAVRINEL_CHECK(visit(std::string_view(buffer.data(), usable), buffer_offset));
+        buffer.erase(0, usable);
+    }
+    return ok_status();
+}
+
+// Checks the value as UTF-8 text, failing as the strict text read of `column` does.
+Status check_text_value(const store::sqlite::BlobReader& value, std::string_view column) {
+    return for_each_text_piece(value, [&](std::string_view piece, std::size_t offset) -> Status {
+        Status checked = check_utf8(piece, offset);
         if (!checked) {
             return fail("Column " + std::string(column) +
                         " holds text that is not UTF-8: " + checked.error());
         }
-        buffer.erase(0, usable);
-    }
-    return ok_status();
+        return ok_status();
+    });
 }
 
 Result<std::optional<DetailRow>> read_sync_clip_detail_row(store::sqlite::Connection& db,
@@ -289,18 +299,7 @@ struct TextLengths {
 
 Result<TextLengths> measure_text(const store::sqlite::BlobReader& value) {
     TextLengths lengths;
-    std::string buffer;
-    std::size_t offset = 0;
-    while (offset < value.size()) {
-        const std::size_t count = std::min(kScanChunkBytes, value.size() - offset);
-        const std::size_t kept = buffer.size();
-        buffer.resize(kept + count);
-        TAVRINEL_CHECK(value.read(
-            offset, std::span(reinterpret_cast<std::uint8_t*>(buffer.data()) + kept, count)));
-        offset += count;
-        const std::size_t usable =
-            offset == value.size() ? buffer.size() : utf8_complete_prefix_length(buffer);
-        const std::string_view piece(buffer.data(), usable);
+    TAVRINEL_CHECK(for_each_text_piece(value, [&](std::string_view piece, std::size_t) {
         if (is_valid_utf8(piece)) {
             lengths.lossy += piece.size();
             lengths.json += json::json_string_length(piece) - 2;
@@ -310,8 +309,8 @@ Result<TextLengths> measure_text(const store::sqlite::BlobReader& value) {
             lengths.lossy += lossy.size();
             lengths.json += json::json_string_length(lossy) - 2;
         }
-        buffer.erase(0, usable);
-    }
+        return ok_status();
+    }));
     return lengths;
 }
 
