@@ -74,20 +74,23 @@ std::optional<ImageHeader> header_from_start(const store::sqlite::BlobReader& ra
     return *header;
 }
 
-// Working bytes for an image whose header could not be read from its start: the largest
-// picture that is decoded.
-constexpr ImageHeader kLargestImage{ImageFormat::kUnknown, 10'000, 10'000};
+// The header that sizes the decoding of `raw`: the one its start tells, else the largest
+// picture that is decoded; a value too short to be read in part has no picture to decode.
+ImageHeader working_header(const store::sqlite::BlobReader& raw) {
+    if (std::optional<ImageHeader> header = header_from_start(raw))
+        return *header;
+    if (raw.size() <= kHeaderPrefixBytes)
+        return ImageHeader{};
+    return ImageHeader{ImageFormat::kUnknown, 10'000, 10'000};
+}
 
 // A list thumbnail from the stored image, decoded within the budget.
 Result<ThumbnailCache::Thumbnail> make_thumbnail(store::sqlite::Connection& db, std::int64_t id,
                                                  PhoneWorkBudget& budget) {
     TAVRINEL_TRY(const store::sqlite::BlobReader raw,
                  store::sqlite::BlobReader::open(db, "clips", "raw_data", id));
-    const std::uint64_t working =
-        raw.size() <= kHeaderPrefixBytes
-            ? decode_working_bytes(header_from_start(raw).value_or(ImageHeader{}))
-            : decode_working_bytes(header_from_start(raw).value_or(kLargestImage));
-    PhoneWorkBudget::Grant held = budget.acquire(raw.size() + working);
+    PhoneWorkBudget::Grant held =
+        budget.acquire(raw.size() + decode_working_bytes(working_header(raw)));
     TAVRINEL_TRY(const std::vector<std::uint8_t> bytes, read_whole(raw));
     return thumbnail_data_url(bytes);
 }
@@ -338,8 +341,7 @@ Result<HeldDetail> load_detail(const std::filesystem::path& db_path, std::int64_
     TAVRINEL_TRY(const store::sqlite::BlobReader raw,
                  store::sqlite::BlobReader::open(db, "clips", "raw_data", clip.id));
     if (clip.content_type == store::kContentTypeImage) {
-        const ImageHeader header = header_from_start(raw).value_or(
-            raw.size() <= kHeaderPrefixBytes ? ImageHeader{} : kLargestImage);
+        const ImageHeader header = working_header(raw);
         held.held =
             work.budget.acquire(raw.size() + detail_image_working_bytes(header, raw.size()));
         TAVRINEL_TRY(DetailImage image, [&]() -> Result<DetailImage> {
