@@ -345,6 +345,8 @@ DecodedImage to_rgba8(const DecodedImage& image) {
 
 Result<DecodedImage> decode_image_rgba8(std::span<const std::uint8_t> bytes) {
     TAVRINEL_TRY(DecodedImage image, decode_image(bytes));
+    if (image.layout == PixelLayout::kRgba)
+        return image;  // moved, not copied
     return to_rgba8(image);
 }
 

@@ -61,6 +61,10 @@ std::pair<std::uint32_t, std::uint32_t> fit_within(std::uint32_t width, std::uin
     return {side(width), side(height)};
 }
 
+std::uint64_t decode_working_bytes(const ImageHeader& header) {
+    return std::uint64_t{header.width} * header.height * 8;
+}
+
 std::optional<std::string> thumbnail_data_url(std::span<const std::uint8_t> bytes) {
     if (!read_image_header(bytes))
         return std::nullopt;
@@ -86,14 +90,21 @@ Result<DetailImage> detail_image(std::span<const std::uint8_t> bytes) {
         return detail;
     }
     auto [width, height] = fit_within(image.width, image.height, kDetailBox, kDetailBox);
-    DecodedImage rgba = to_rgba8(image);
+    // One picture at a time: the decoded one is moved, or dropped once converted.
+    DecodedImage rgba;
+    if (image.layout == PixelLayout::kRgba) {
+        rgba = std::move(image);
+    } else {
+        rgba = to_rgba8(image);
+        image.pixels = {};
+    }
     DecodedImage resized;
     resized.width = width;
     resized.height = height;
     resized.layout = PixelLayout::kRgba;
     resized.pixels.resize(std::size_t{width} * height * 4);
     if (width == rgba.width && height == rgba.height) {
-        resized.pixels = rgba.pixels;
+        resized.pixels = std::move(rgba.pixels);
     } else if (!stbir_resize_uint8_generic(rgba.pixels.data(), static_cast<int>(rgba.width),
                                            static_cast<int>(rgba.height), 0, resized.pixels.data(),
                                            static_cast<int>(width), static_cast<int>(height), 0, 4,
@@ -104,6 +115,21 @@ Result<DetailImage> detail_image(std::span<const std::uint8_t> bytes) {
     TAVRINEL_TRY(std::vector<std::uint8_t> png, encode_png(resized));
     detail.data_url = store::png_data_url(png);
     return detail;
+}
+
+std::uint64_t detail_image_working_bytes(const ImageHeader& header, std::uint64_t stored_bytes) {
+    // PNG of the fitted copy: at most its RGBA pixels and a little framing.
+    std::uint64_t sent = stored_bytes;
+    if (stored_bytes > kDetailMaxStoredBytes ||
+        std::max(header.width, header.height) > kDetailBox) {
+        auto [width, height] = fit_within(header.width, header.height, kDetailBox, kDetailBox);
+        const std::uint64_t fitted = std::uint64_t{width} * height * 4;
+        sent = fitted + fitted / 64 + 4096;
+        // The fitted pixels and their PNG.
+        sent += fitted;
+    }
+    const std::uint64_t data_url = (sent + 2) / 3 * 4 + 64;
+    return decode_working_bytes(header) + sent + data_url;
 }
 
 }  // namespace tavrinel::sync_server

@@ -18,6 +18,10 @@ std::pair<std::uint32_t, std::uint32_t> fit_within(std::uint32_t width, std::uin
                                                    std::uint32_t box_width,
                                                    std::uint32_t box_height);
 
+// The most bytes that decoding an image of `header` holds at once: the decoder's buffers and
+// the decoded copy, at up to four 8-bit channels.
+std::uint64_t decode_working_bytes(const ImageHeader& header);
+
 // A PNG data URL of the image fitted within 150×150 by area averaging, none on any failure.
 std::optional<std::string> thumbnail_data_url(std::span<const std::uint8_t> bytes);
 
@@ -30,5 +34,9 @@ struct DetailImage {
 // The stored bytes as a data URL, or above 2,500,000 bytes or 2200 pixels on the longer side
 // a triangle-filtered RGBA copy fitted within 2200×2200. Fails with the codec's message.
 Result<DetailImage> detail_image(std::span<const std::uint8_t> bytes);
+
+// The most bytes that detail_image holds at once for `stored_bytes` of an image of `header`
+// (not counting the stored bytes), its data URL included.
+std::uint64_t detail_image_working_bytes(const ImageHeader& header, std::uint64_t stored_bytes);
 
 }  // namespace tavrinel::sync_server

@@ -99,13 +99,13 @@ void serve_connection(ConnectionContext& context, const std::string& peer) {
             continue;
         WsEvent& e = **event;
         if (e.kind == WsEvent::Kind::text) {
-            std::optional<std::string> reply =
+            std::optional<SyncReply> reply =
                 handle_sync_message(e.data, message_context, connection);
             if (connection.token_accepted)
                 context.place.mark_paired();
             if (connection.approved_device_id)
                 ws.set_message_limit(kMaxMessageBytes);
-            if (reply && !ws.send_text(*reply))
+            if (reply && !ws.send_text(reply->text))
                 break;
         } else if (e.kind == WsEvent::Kind::ping) {
             (void)ws.send_pong(e.data);

@@ -11,6 +11,7 @@
 #include "common/stderr_log.h"
 #include "common/utf8.h"
 #include "sync_server/sync_clip_queries.h"
+#include "sync_server/sync_images.h"
 #include "sync_server/sync_message_reader.h"
 #include "sync_server/sync_message_writer.h"
 
@@ -131,22 +132,32 @@ Status put_image(const SendImageToDesktop& request, const SyncMessageContext& co
         offset += c.length;
     }
     Result<std::vector<std::uint8_t>> bytes = base64_decode(compact);
+    compact = std::string();
     if (!bytes)
         return fail("Invalid base64: " + bytes.error());
-    Result<DecodedImage> image = [&]() -> Result<DecodedImage> {
-        TAVRINEL_CHECK(read_image_header(*bytes));
-        return decode_image_rgba8(*bytes);
+    Result<ImageHeader> header = read_image_header(*bytes);
+    if (!header)
+        return fail("Invalid image: " + header.error());
+    // The decoded picture and its PNG, which may be as large as the bytes sent.
+    PhoneWorkBudget::Grant room =
+        context.state.phone_work->budget.acquire(decode_working_bytes(*header) + bytes->size());
+    Result<platform::PngImage> offered = [&]() -> Result<platform::PngImage> {
+        Result<DecodedImage> image = decode_image_rgba8(*bytes);
+        if (!image)
+            return fail("Invalid image: " + image.error());
+        Result<std::vector<std::uint8_t>> png = encode_png(*image);
+        if (!png)
+            return fail("Invalid image: " + png.error());
+        return platform::PngImage{image->width, image->height, std::move(*png)};
     }();
-    if (!image)
-        return fail("Invalid image: " + image.error());
-    Result<std::vector<std::uint8_t>> png = encode_png(*image);
-    if (!png)
-        return fail("Invalid image: " + png.error());
-    platform::PngImage offered{image->width, image->height, std::move(*png)};
+    std::vector<std::uint8_t>().swap(*bytes);
+    room.release();
+    if (!offered)
+        return std::move(offered).take_error();
     Result<ClipboardLock::Lock> held = lock_phone_write(*context.state.clipboard_lock);
     if (!held)
         return std::move(held).take_error();
-    Status written = context.clipboard.write_image(offered);
+    Status written = context.clipboard.write_image(*offered);
     if (!written)
         return fail("set_image failed: " + written.error());
     return ok_status();
@@ -159,41 +170,63 @@ SyncMessage send_image(const SendImageToDesktop& request, const SyncMessageConte
     return confirm(true, "Image copied to desktop clipboard.");
 }
 
-std::optional<SyncMessage> dispatch(const SyncMessage& message, const SyncMessageContext& context,
-                                    SyncConnectionState& connection) {
+SyncReply written(const SyncMessage& message) {
+    return SyncReply{write_sync_message(message), {}};
+}
+
+// The page's reply, written within the budget.
+SyncReply clips_reply(ClipsResponse page, PhoneWorkBudget& budget) {
+    PhoneWorkBudget::Grant held = budget.acquire(clips_reply_bound(page));
+    SyncReply reply{write_sync_message(SyncMessage(std::move(page))), std::move(held)};
+    reply.held.shrink_to(reply.text.size());
+    return reply;
+}
+
+// The detail's reply, written in one allocation; the detail's values go before it is sent.
+SyncReply detail_reply(HeldDetail detail) {
+    SyncReply reply{
+        write_sync_message(SyncMessage(std::move(detail.response)), detail.reply_length),
+        std::move(detail.held)};
+    reply.held.shrink_to(reply.text.size());
+    return reply;
+}
+
+std::optional<SyncReply> dispatch(const SyncMessage& message, const SyncMessageContext& context,
+                                  SyncConnectionState& connection) {
     bool approved = connection.approved_device_id.has_value();
+    PhoneWork& work = *context.state.phone_work;
     return std::visit(
-        [&](const auto& m) -> std::optional<SyncMessage> {
+        [&](const auto& m) -> std::optional<SyncReply> {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, PairRequest>) {
-                return handle_pair_request(m, context, connection);
+                return written(handle_pair_request(m, context, connection));
             } else if constexpr (std::is_same_v<T, RequestClips>) {
                 if (!approved)
-                    return pending_pairing_status(
-                        "Approve this phone on your desktop before syncing clips.");
-                Result<ClipsResponse> page = query_sync_clips(context.db_path, m);
+                    return written(pending_pairing_status(
+                        "Approve this phone on your desktop before syncing clips."));
+                Result<ClipsResponse> page = query_sync_clips(context.db_path, m, work);
                 if (!page)
-                    return confirm(false, page.error());
-                return SyncMessage(std::move(*page));
+                    return written(confirm(false, page.error()));
+                return clips_reply(std::move(*page), work.budget);
             } else if constexpr (std::is_same_v<T, RequestDetail>) {
                 if (!approved)
-                    return pending_pairing_status(
-                        "Approve this phone on your desktop before opening clip details.");
-                Result<DetailResponse> detail = load_sync_clip_detail(context.db_path, m.id);
+                    return written(pending_pairing_status(
+                        "Approve this phone on your desktop before opening clip details."));
+                Result<HeldDetail> detail = load_sync_clip_detail(context.db_path, m.id, work);
                 if (!detail)
-                    return confirm(false, detail.error());
-                return SyncMessage(std::move(*detail));
+                    return written(confirm(false, detail.error()));
+                return detail_reply(std::move(*detail));
             } else if constexpr (std::is_same_v<T, SendToDesktop> ||
                                  std::is_same_v<T, SendImageToDesktop>) {
                 if (!approved)
-                    return pending_pairing_status(
-                        "Approve this phone on your desktop before sending clips back.");
+                    return written(pending_pairing_status(
+                        "Approve this phone on your desktop before sending clips back."));
                 if constexpr (std::is_same_v<T, SendToDesktop>)
-                    return send_text(m, context);
+                    return written(send_text(m, context));
                 else
-                    return send_image(m, context);
+                    return written(send_image(m, context));
             } else if constexpr (std::is_same_v<T, Ping>) {
-                return SyncMessage(Pong{});
+                return written(SyncMessage(Pong{}));
             } else {
                 return std::nullopt;
             }
@@ -218,18 +251,15 @@ void remove_own_pending_approvals(SyncServerState& state, const SyncConnectionSt
     }
 }
 
-std::optional<std::string> handle_sync_message(std::string_view text,
-                                               const SyncMessageContext& context,
-                                               SyncConnectionState& connection) {
+std::optional<SyncReply> handle_sync_message(std::string_view text,
+                                             const SyncMessageContext& context,
+                                             SyncConnectionState& connection) {
     Result<SyncMessage> message = parse_sync_message(text);
     if (!message) {
         write_stderr_line(context.system_io, "[Tavrinel Sync] Invalid message: " + message.error());
-        return write_sync_message(confirm(false, "Invalid message format: " + message.error()));
+        return written(confirm(false, "Invalid message format: " + message.error()));
     }
-    std::optional<SyncMessage> reply = dispatch(*message, context, connection);
-    if (!reply)
-        return std::nullopt;
-    return write_sync_message(*reply);
+    return dispatch(*message, context, connection);
 }
 
 }  // namespace tavrinel::sync_server

@@ -44,10 +44,17 @@ struct SyncMessageContext {
     platform::SystemIo& system_io;
 };
 
-// The reply text (write_sync_message), or none for messages that get no reply.
-std::optional<std::string> handle_sync_message(std::string_view text,
-                                               const SyncMessageContext& context,
-                                               SyncConnectionState& connection);
+// A reply text (write_sync_message) and the share of the phone work budget that holds it
+// until it has been sent.
+struct SyncReply {
+    std::string text;
+    PhoneWorkBudget::Grant held;
+};
+
+// The reply, or none for messages that get no reply.
+std::optional<SyncReply> handle_sync_message(std::string_view text,
+                                             const SyncMessageContext& context,
+                                             SyncConnectionState& connection);
 
 SyncMessage pending_pairing_status(std::string message);
 

@@ -98,8 +98,9 @@ void write_payload(JsonWriter& out, const Confirm& m) {
 
 }  // namespace
 
-std::string write_sync_message(const SyncMessage& message) {
+std::string write_sync_message(const SyncMessage& message, std::size_t expected_length) {
     JsonWriter out;
+    out.reserve(expected_length);
     out.begin_object();
     out.key("type").string(sync_message_wire_name(message.index()));
     std::visit(

@@ -18,6 +18,7 @@ SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock,
         std::move(clipboard_lock),
         std::make_shared<std::atomic<std::uint64_t>>(0),
         sockets,
+        std::make_shared<PhoneWork>(),
     };
 }
 

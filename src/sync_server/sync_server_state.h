@@ -13,6 +13,7 @@
 #include "capture/clipboard_access.h"
 #include "common/guarded.h"
 #include "platform/api/sockets.h"
+#include "sync_server/phone_work.h"
 
 namespace tavrinel::sync_server {
 
@@ -44,12 +45,16 @@ struct SyncServerState {
     std::shared_ptr<std::atomic<std::uint64_t>> run;
     // The system's sockets, which every run listens on; they outlive every run.
     platform::Sockets& sockets;
+    // Shared by the phone requests of every run, so that a run's last requests and the next
+    // run's first ones stay within one bound.
+    std::shared_ptr<PhoneWork> phone_work;
 };
 
 inline constexpr std::uint16_t kSyncServerPort = 9876;
 
 // Every member fresh and empty (0, false, empty texts and collections) but the shared
-// clipboard lock, which is `clipboard_lock` itself, and the sockets, which are `sockets`.
+// clipboard lock, which is `clipboard_lock` itself, and the sockets, which are `sockets`;
+// phone work with the default bounds.
 SyncServerState new_sync_server_state(capture::SharedClipboard clipboard_lock,
                                       platform::Sockets& sockets);
 

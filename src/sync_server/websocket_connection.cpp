@@ -10,6 +10,8 @@
 namespace tavrinel::sync_server {
 namespace {
 
+constexpr std::size_t kCopiedTextBytes = std::size_t{1} << 20;
+
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -77,7 +79,11 @@ Result<std::optional<WsEvent>> WebSocketConnection::read() {
 }
 
 Status WebSocketConnection::send_text(std::string_view text) {
-    return socket_.send_all(bytes_of(ws_frame(WsOpcode::text, text)));
+    // A large text is sent after its frame head rather than copied behind it.
+    if (text.size() <= kCopiedTextBytes)
+        return socket_.send_all(bytes_of(ws_frame(WsOpcode::text, text)));
+    TAVRINEL_CHECK(socket_.send_all(bytes_of(ws_frame_head(WsOpcode::text, text.size()))));
+    return socket_.send_all(bytes_of(text));
 }
 
 Status WebSocketConnection::send_pong(std::string_view payload) {

@@ -136,9 +136,14 @@ Result<std::optional<WsEvent>> WsMessageAssembler::next() {
 }
 
 std::string ws_frame(WsOpcode opcode, std::string_view payload) {
+    std::string frame = ws_frame_head(opcode, payload.size());
+    frame.append(payload);
+    return frame;
+}
+
+std::string ws_frame_head(WsOpcode opcode, std::uint64_t length) {
     std::string frame;
     frame.push_back(static_cast<char>(0x80 | static_cast<std::uint8_t>(opcode)));
-    std::uint64_t length = payload.size();
     if (length < 126) {
         frame.push_back(static_cast<char>(length));
     } else if (length <= 0xFFFF) {
@@ -150,7 +155,6 @@ std::string ws_frame(WsOpcode opcode, std::string_view payload) {
         for (int shift = 56; shift >= 0; shift -= 8)
             frame.push_back(static_cast<char>((length >> shift) & 0xFF));
     }
-    frame.append(payload);
     return frame;
 }
 

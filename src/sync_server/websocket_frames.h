@@ -80,5 +80,7 @@ class WsMessageAssembler {
 
 // One unmasked server frame with FIN set.
 std::string ws_frame(WsOpcode opcode, std::string_view payload);
+// The head of that frame alone (FIN, opcode and length), for a payload sent after it.
+std::string ws_frame_head(WsOpcode opcode, std::uint64_t length);
 
 }  // namespace tavrinel::sync_server

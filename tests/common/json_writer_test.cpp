@@ -21,8 +21,10 @@ TEST(JsonWriterStrings, EscapingRules) {
         {"bad\xFF\xC3", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     };
-    for (const auto& [text, written] : cases)
+    for (const auto& [text, written] : cases) {
         EXPECT_EQ(json_string(text), written);
+        EXPECT_EQ(json_string_length(text), written.size()) << written;
+    }
 }
 
 TEST(JsonWriterStrings, EveryWrittenStringReadsBack) {

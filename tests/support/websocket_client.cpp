@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tavrinel::test {
@@ -89,6 +90,39 @@ WebSocketClient::Frame WebSocketClient::read_frame() {
     return f;
 }
 
+WebSocketClient::FrameDigest WebSocketClient::read_frame_digest(std::size_t head_bytes,
+                                                                std::chrono::seconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::uint8_t head[2];
+    if (!read_until(head, 2, deadline))
+        return {};
+    std::uint64_t length = head[1] & 0x7F;
+    if (length == 126 || length == 127) {
+        std::uint8_t ext[8];
+        const std::size_t n = length == 126 ? 2 : 8;
+        if (!read_until(ext, n, deadline))
+            return {};
+        length = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            length = (length << 8) | ext[i];
+    }
+    FrameDigest frame{head[0] & 0x0F, length, {}, 0xcbf29ce484222325ull};
+    std::string piece(std::size_t{1} << 20, '\0');
+    for (std::uint64_t left = length; left > 0;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+        if (!read_until(reinterpret_cast<std::uint8_t*>(piece.data()), n, deadline))
+            return {};
+        if (frame.head.size() < head_bytes)
+            frame.head.append(piece.data(), std::min(n, head_bytes - frame.head.size()));
+        for (std::size_t i = 0; i < n; ++i) {
+            frame.digest ^= static_cast<std::uint8_t>(piece[i]);
+            frame.digest *= 0x100000001b3ull;
+        }
+        left -= n;
+    }
+    return frame;
+}
+
 std::string WebSocketClient::ask(std::string_view text) {
     if (!send_text(text))
         return {};
@@ -125,6 +159,21 @@ bool WebSocketClient::read_exact(std::uint8_t* out, std::size_t n) {
             timed_out_ = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
             return false;
         }
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool WebSocketClient::read_until(std::uint8_t* out, std::size_t n,
+                                 std::chrono::steady_clock::time_point deadline) {
+    while (n > 0) {
+        const ssize_t got = ::recv(fd_, out, n, 0);
+        if (got < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) &&
+                                           std::chrono::steady_clock::now() < deadline)))
+            continue;
+        if (got <= 0)
+            return false;
         out += got;
         n -= static_cast<std::size_t>(got);
     }

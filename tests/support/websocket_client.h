@@ -2,6 +2,7 @@
 // masked frames (or raw bytes) and reads whole frames; every read waits at most 10 s.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,16 @@ class WebSocketClient {
     bool handshake(std::string_view then = {});
     bool send_text(std::string_view text) { return send_raw(frame(0x81, text)); }
     Frame read_frame();
+    // The next frame read in pieces and not kept: its opcode (-1 when the connection ended or
+    // `patience` passed), size, first `head_bytes` of payload and an FNV-1a digest of all of
+    // it. For replies too large to hold, or that come late.
+    struct FrameDigest {
+        int opcode = -1;
+        std::uint64_t size = 0;
+        std::string head;
+        std::uint64_t digest = 0;
+    };
+    FrameDigest read_frame_digest(std::size_t head_bytes, std::chrono::seconds patience);
     // Sends `text` and gives the next frame's payload (empty when the connection ended).
     std::string ask(std::string_view text);
     // The bytes that come until the server ends the connection (or a 10 s read wait runs
@@ -44,6 +55,9 @@ class WebSocketClient {
 
   private:
     bool read_exact(std::uint8_t* out, std::size_t n);
+    // As read_exact, going on after receive timeouts until `deadline`.
+    bool read_until(std::uint8_t* out, std::size_t n,
+                    std::chrono::steady_clock::time_point deadline);
     int fd_ = -1;
     bool connected_ = false;
     bool timed_out_ = false;

@@ -17,3 +17,5 @@ tavrinel_add_test(NAME sync_clip_search_test
 tavrinel_add_test(NAME websocket_frames_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/websocket_frames_test.cpp
   LIBS tavrinel_websocket)
+tavrinel_add_test(NAME sync_phone_work_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/phone_work_test.cpp LIBS tavrinel_sync_server)

@@ -11,11 +11,13 @@
 
 #include "common/base64.h"
 #include "common/image_codec.h"
+#include "common/utf8.h"
 #include "platform/linux/posix_system_io.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/save_clip.h"
 #include "support/temp_folder.h"
+#include "sync_server/sync_message_writer.h"
 
 namespace tavrinel::sync_server {
 namespace {
@@ -82,7 +84,7 @@ class SyncClipQueries : public ::testing::Test {
         return clip ? save(std::move(*clip), locked) : -1;
     }
     std::optional<SyncClipSummary> listed(std::int64_t id) {
-        Result<ClipsResponse> page = query_sync_clips(db_path_, RequestClips{100, 0, {}});
+        Result<ClipsResponse> page = query_sync_clips(db_path_, RequestClips{100, 0, {}}, work_);
         EXPECT_TRUE(page) << page.error();
         if (page)
             for (const SyncClipSummary& clip : page->clips)
@@ -93,6 +95,7 @@ class SyncClipQueries : public ::testing::Test {
 
     test::TempFolder folder_;
     std::filesystem::path db_path_;
+    PhoneWork work_;
     int day_ = 0;
 };
 
@@ -124,19 +127,20 @@ TEST_F(SyncClipQueries, ThumbnailAndDetailImageSizes) {
         EXPECT_EQ(data_url_size(*summary->thumbnail_data_url), c.thumbnail);
         EXPECT_EQ(summary->full_text, std::nullopt);
 
-        Result<DetailResponse> detail = load_sync_clip_detail(db_path_, id);
+        Result<HeldDetail> detail = load_sync_clip_detail(db_path_, id, work_);
         ASSERT_TRUE(detail) << detail.error();
-        ASSERT_TRUE(detail->clip.image_data_url);
-        EXPECT_EQ(data_url_size(*detail->clip.image_data_url), c.detail);
-        EXPECT_EQ(detail->clip.image_width, c.source.width);
-        EXPECT_EQ(detail->clip.image_height, c.source.height);
-        EXPECT_EQ(detail->clip.full_text, std::nullopt);
+        ASSERT_TRUE(detail->response.clip.image_data_url);
+        EXPECT_EQ(data_url_size(*detail->response.clip.image_data_url), c.detail);
+        EXPECT_EQ(detail->response.clip.image_width, c.source.width);
+        EXPECT_EQ(detail->response.clip.image_height, c.source.height);
+        EXPECT_EQ(detail->response.clip.full_text, std::nullopt);
         Result<store::CapturedClip> stored =
             store::build_image_clip(c.source, std::nullopt, std::nullopt);
         ASSERT_TRUE(stored);
-        EXPECT_EQ(*detail->clip.image_data_url == store::png_data_url(stored->raw_data),
+        EXPECT_EQ(*detail->response.clip.image_data_url == store::png_data_url(stored->raw_data),
                   c.detail_is_stored_bytes);
-        EXPECT_EQ(detail->clip.byte_size, static_cast<std::int64_t>(stored->raw_data.size()));
+        EXPECT_EQ(detail->response.clip.byte_size,
+                  static_cast<std::int64_t>(stored->raw_data.size()));
     }
 }
 
@@ -153,9 +157,33 @@ TEST_F(SyncClipQueries, ListGivesFullTextUpTo32000BytesAndDetailAlways) {
         ASSERT_TRUE(summary);
         EXPECT_EQ(summary->full_text, c.in_list ? std::optional(text) : std::nullopt);
         EXPECT_EQ(summary->thumbnail_data_url, std::nullopt);
-        Result<DetailResponse> detail = load_sync_clip_detail(db_path_, id);
+        Result<HeldDetail> detail = load_sync_clip_detail(db_path_, id, work_);
         ASSERT_TRUE(detail);
-        EXPECT_EQ(detail->clip.full_text, text);
+        EXPECT_EQ(detail->response.clip.full_text, text);
+    }
+}
+
+// A detail's text is read in pieces of a mebibyte before it is read whole: whatever stands at
+// a piece's edge, the reply carries the text as its lossy UTF-8 reading, and its length is
+// known before it is written.
+TEST_F(SyncClipQueries, DetailTextsAcrossReadPiecesKeepTheirBytes) {
+    const std::size_t piece = std::size_t{1} << 20;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"escapes", "a \"b\" \\ \n\t\x01 c"},
+        // Past the preview's 220 characters, which are read as UTF-8.
+        {"invalid bytes", std::string(300, 'y') + "ok \xFF\xC3 \xED\xA0\x80 end"},
+        {"a character across the edge", std::string(piece - 1, 'x') + "\xE2\x82\xAC tail"},
+        {"a cut sequence at the edge", std::string(piece - 1, 'x') + "\xE2\x82" + "plain"},
+        {"a stray continuation at the edge", std::string(piece, 'x') + "\x82\x82 rest"},
+        {"quotes past the edge", std::string(piece + 5, '"')},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        std::int64_t id = save_text(text);
+        Result<HeldDetail> detail = load_sync_clip_detail(db_path_, id, work_);
+        ASSERT_TRUE(detail) << detail.error();
+        EXPECT_EQ(detail->response.clip.full_text, utf8_lossy(text));
+        EXPECT_EQ(write_sync_message(detail->response).size(), detail->reply_length);
     }
 }
 
@@ -164,17 +192,18 @@ TEST_F(SyncClipQueries, LockedClipsAreListedAndCountedButNeverSearchedOrShown) {
     std::int64_t locked_text = save_text("secret password 1234", true);
     std::int64_t locked_image = save_image(solid_image(40, 20), true);
 
-    Result<ClipsResponse> all = query_sync_clips(db_path_, RequestClips{10, 0, {}});
+    Result<ClipsResponse> all = query_sync_clips(db_path_, RequestClips{10, 0, {}}, work_);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->total, 3u);
-    Result<ClipsResponse> searched = query_sync_clips(db_path_, RequestClips{10, 0, "secret"});
+    Result<ClipsResponse> searched =
+        query_sync_clips(db_path_, RequestClips{10, 0, "secret"}, work_);
     ASSERT_TRUE(searched);
     EXPECT_EQ(searched->total, 1u);
     ASSERT_EQ(searched->clips.size(), 1u);
     EXPECT_EQ(searched->clips[0].id, open_text);
     EXPECT_EQ(searched->clips[0].full_text, "secret recipe for soup");
     for (const char* search : {"password", "Image", "Sensitive"}) {
-        Result<ClipsResponse> none = query_sync_clips(db_path_, RequestClips{10, 0, search});
+        Result<ClipsResponse> none = query_sync_clips(db_path_, RequestClips{10, 0, search}, work_);
         ASSERT_TRUE(none);
         EXPECT_EQ(none->total, 0u) << search;
         EXPECT_TRUE(none->clips.empty()) << search;
@@ -193,14 +222,14 @@ TEST_F(SyncClipQueries, LockedClipsAreListedAndCountedButNeverSearchedOrShown) {
         EXPECT_EQ(summary->text_preview, c.placeholder);
         EXPECT_EQ(summary->full_text, std::nullopt);
         EXPECT_EQ(summary->thumbnail_data_url, std::nullopt);
-        Result<DetailResponse> detail = load_sync_clip_detail(db_path_, c.id);
+        Result<HeldDetail> detail = load_sync_clip_detail(db_path_, c.id, work_);
         ASSERT_TRUE(detail);
-        EXPECT_EQ(detail->clip.text_preview, c.placeholder);
-        EXPECT_EQ(detail->clip.full_text, std::nullopt);
-        EXPECT_EQ(detail->clip.image_data_url, std::nullopt);
-        EXPECT_EQ(detail->clip.image_width, std::nullopt);
-        EXPECT_EQ(detail->clip.image_height, std::nullopt);
-        EXPECT_GT(detail->clip.byte_size, 0);
+        EXPECT_EQ(detail->response.clip.text_preview, c.placeholder);
+        EXPECT_EQ(detail->response.clip.full_text, std::nullopt);
+        EXPECT_EQ(detail->response.clip.image_data_url, std::nullopt);
+        EXPECT_EQ(detail->response.clip.image_width, std::nullopt);
+        EXPECT_EQ(detail->response.clip.image_height, std::nullopt);
+        EXPECT_GT(detail->response.clip.byte_size, 0);
     }
 }
 

@@ -144,6 +144,7 @@ class SyncClipSearch : public ::testing::Test {
 
     test::TempFolder folder_;
     std::filesystem::path db_;
+    PhoneWork work_;
 };
 
 TEST_F(SyncClipSearch, GivesTheRowsOrderAndTotalOfThePlainLike) {
@@ -225,7 +226,7 @@ TEST_F(SyncClipSearch, GivesTheRowsOrderAndTotalOfThePlainLike) {
                                      std::to_string(page.offset);
             const Reference expected = reference(search, page);
             Result<ClipsResponse> answer =
-                query_sync_clips(db_, RequestClips{page.limit, page.offset, search});
+                query_sync_clips(db_, RequestClips{page.limit, page.offset, search}, work_);
             ASSERT_TRUE(answer) << what << ": " << answer.error();
             EXPECT_EQ(answer->total, expected.total) << what;
             std::vector<std::int64_t> ids;

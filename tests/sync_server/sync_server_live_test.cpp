@@ -31,7 +31,9 @@
 #include "support/program.h"
 #include "support/temp_folder.h"
 #include "support/websocket_client.h"
+#include "sync_server/sync_images.h"
 #include "sync_server/sync_message_handler.h"
+#include "sync_server/sync_message_writer.h"
 #include "sync_server/sync_server_control.h"
 
 namespace tavrinel::sync_server {
@@ -591,6 +593,75 @@ TEST_F(SyncServerLive, PngFromThePhoneLandsOnTheClipboard) {
     Result<DecodedImage> back = decode_image_rgba8(written->png);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels, sent.pixels);
+}
+
+// Phones that list the same image share one thumbnail: it is made once for its content, and
+// every page carries the same bytes as the thumbnail made directly.
+TEST_F(SyncServerLive, AnImageThumbnailIsMadeOnceForAllPhones) {
+    DecodedImage image;
+    image.width = 300;
+    image.height = 200;
+    image.layout = PixelLayout::kRgb;
+    image.pixels.resize(std::size_t{300} * 200 * 3);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = static_cast<std::uint8_t>(i * 7);
+    Result<store::CapturedClip> clip =
+        store::build_image_clip(image, std::nullopt, "2024-02-01 00:00:00");
+    ASSERT_TRUE(clip);
+    clip->allow_image_without_app = true;
+    const std::vector<std::uint8_t> png = clip->raw_data;
+    ASSERT_TRUE(store::save_captured_clip(db_path_, std::move(*clip), false));
+    const std::string expected = R"("thumbnailDataUrl":")" + *thumbnail_data_url(png) + "\"";
+    std::unique_ptr<Client> first = approved_phone("first");
+    std::unique_ptr<Client> second = approved_phone("second");
+    ASSERT_TRUE(first && second);
+    const std::string page = R"({"type":"request_clips","payload":{"limit":1,"offset":0}})";
+    for (Client* phone : {first.get(), second.get(), first.get()}) {
+        std::string reply = phone->ask(page);
+        EXPECT_NE(reply.find(expected), std::string::npos) << reply.substr(0, 200);
+    }
+    EXPECT_EQ(state_->phone_work->thumbnails.made(), 1u);
+}
+
+// A budget that one large detail fills alone.
+class SyncServerLiveSmallBudget : public SyncServerLive {
+  protected:
+    void configure(SyncStartRequest&) override {
+        state_->phone_work = std::make_shared<PhoneWork>(1 << 20, 1 << 20);
+    }
+};
+
+// The second phone's large detail waits until the first phone's reply has been sent (the first
+// phone does not read it, so its send is held up), then both get the whole reply.
+TEST_F(SyncServerLiveSmallBudget, ASecondLargeDetailWaitsUntilTheFirstIsSent) {
+    const std::string text = "a line \"quoted\"\tand tabbed\n" + std::string(32 << 20, 'x');
+    std::optional<store::CapturedClip> clip =
+        store::build_text_clip(text, "text", std::nullopt, std::nullopt, "2024-02-01 00:00:00");
+    ASSERT_TRUE(clip);
+    Result<std::optional<store::ClipListItem>> saved =
+        store::save_captured_clip(db_path_, *clip, false);
+    ASSERT_TRUE(saved && *saved);
+    SyncClipDetail detail;
+    detail.id = (*saved)->id;
+    detail.content_type = "text";
+    detail.text_preview = clip->text_preview;
+    detail.full_text = text;
+    detail.created_at = "2024-02-01 00:00:00";
+    detail.byte_size = static_cast<std::int64_t>(text.size());
+    const std::string expected = write_sync_message(DetailResponse{detail});
+    const std::string request =
+        R"({"type":"request_detail","payload":{"id":)" + std::to_string(detail.id) + "}}";
+    std::unique_ptr<Client> first = approved_phone("first");
+    std::unique_ptr<Client> second = approved_phone("second");
+    ASSERT_TRUE(first && second);
+    PhoneWorkBudget& budget = state_->phone_work->budget;
+    ASSERT_TRUE(first->send_text(request));
+    ASSERT_TRUE(test::eventually([&] { return budget.held() > budget.limit(); }));
+    ASSERT_TRUE(second->send_text(request));
+    ASSERT_TRUE(test::eventually([&] { return budget.waiting() == 1; }));
+    EXPECT_EQ(first->read_frame().payload, expected);
+    EXPECT_EQ(second->read_frame().payload, expected);
+    EXPECT_TRUE(test::eventually([&] { return budget.held() == 0; }));
 }
 
 // A phone's write waits for the clipboard lock only up to the writers' bound: while another

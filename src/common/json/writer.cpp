@@ -6,10 +6,15 @@
 
 namespace tavrinel::json {
 
-void write_json_string(std::string& out, std::string_view text) {
+namespace {
+
+// Walks `text` as a JSON string, quotation marks included: `emit` gets every piece of the
+// output in order, runs of bytes that stand for themselves and escapes.
+template <class Emit>
+void walk_json_string(std::string_view text, Emit&& emit) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0;  // start of the bytes not yet copied
+    emit(std::string_view("\""));
+    std::size_t run = 0;  // start of the bytes not yet given
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -24,44 +29,56 @@ void write_json_string(std::string& out, std::string_view text) {
                 continue;
             }
         }
-        out.append(text.substr(run, i - run));
+        emit(text.substr(run, i - run));
         switch (c) {
             case '"':
-                out += "\\\"";
+                emit(std::string_view("\\\""));
                 break;
             case '\\':
-                out += "\\\\";
+                emit(std::string_view("\\\\"));
                 break;
             case '\b':
-                out += "\\b";
+                emit(std::string_view("\\b"));
                 break;
             case '\f':
-                out += "\\f";
+                emit(std::string_view("\\f"));
                 break;
             case '\n':
-                out += "\\n";
+                emit(std::string_view("\\n"));
                 break;
             case '\r':
-                out += "\\r";
+                emit(std::string_view("\\r"));
                 break;
             case '\t':
-                out += "\\t";
+                emit(std::string_view("\\t"));
                 break;
             default:
                 if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
+                    const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                    emit(std::string_view(escape, sizeof escape));
                 } else {
-                    out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no character
+                    emit(std::string_view(
+                        "\xEF\xBF\xBD"));  // U+FFFD for a byte that starts no character
                 }
                 break;
         }
         ++i;
         run = i;
     }
-    out.append(text.substr(run));
-    out += '"';
+    emit(text.substr(run));
+    emit(std::string_view("\""));
+}
+
+}  // namespace
+
+void write_json_string(std::string& out, std::string_view text) {
+    walk_json_string(text, [&out](std::string_view piece) { out.append(piece); });
+}
+
+std::size_t json_string_length(std::string_view text) {
+    std::size_t length = 0;
+    walk_json_string(text, [&length](std::string_view piece) { length += piece.size(); });
+    return length;
 }
 
 std::string json_string(std::string_view text) {

@@ -14,6 +14,8 @@ namespace tavrinel::json {
 // A byte sequence that is not UTF-8 is written as U+FFFD, so the output is always valid.
 void write_json_string(std::string& out, std::string_view text);
 std::string json_string(std::string_view text);
+// The number of bytes write_json_string appends for `text`, quotation marks included.
+std::size_t json_string_length(std::string_view text);
 
 // Builds one JSON text. Pretty style puts each member or element on its own line, indented
 // two spaces per level, with ": " after keys; empty objects and arrays stay "{}" and "[]".
@@ -22,6 +24,9 @@ class JsonWriter {
   public:
     enum class Style { compact, pretty };
     explicit JsonWriter(Style style = Style::compact) : style_(style) {}
+
+    // Room for `bytes` of text, so that a text of a known size is built without regrowing.
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
     JsonWriter& begin_object();
     JsonWriter& end_object();
