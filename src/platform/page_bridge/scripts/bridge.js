@@ -1,5 +1,5 @@
-// The invoke bridge: window.__tavrinelBridge with invoke, listen and unlisten, and the two
-// entry points the host calls to answer the page (__settle) and to deliver events (__emit).
+// The invoke bridge: window.__tavrinelBridge with invoke, listen and unlisten, and the entry
+// points the host calls to answer the page (__settlePart, __settle) and to deliver events (__emit).
 // The host calls this function once at document start with its channel opener and the label
 // of the window; openChannel() returns the function that posts one message to the host.
 (openChannel, windowLabel) => {
@@ -8,12 +8,30 @@
   const pending = new Map();
   const listeners = new Map();
   let nextId = 1;
+  // A call whose JSON text is longer than this many characters goes as that text in parts
+  // { id, part, last }, so that the host takes it in short steps; a part never ends inside a
+  // surrogate pair.
+  const partLength = 1 << 20;
+  const postCall = (message) => {
+    const text = JSON.stringify(message);
+    if (text.length <= partLength) {
+      post(message);
+      return;
+    }
+    for (let start = 0; start < text.length; ) {
+      let end = Math.min(start + partLength, text.length);
+      const code = text.charCodeAt(end - 1);
+      if (end < text.length && code >= 0xd800 && code <= 0xdbff) end -= 1;
+      post({ id: message.id, part: text.slice(start, end), last: end === text.length });
+      start = end;
+    }
+  };
   const invoke = (command, args) =>
     new Promise((resolve, reject) => {
       const id = nextId++;
-      pending.set(id, { resolve, reject });
+      pending.set(id, { resolve, reject, parts: [] });
       try {
-        post({ id, command: String(command), args: args === undefined || args === null ? {} : args });
+        postCall({ id, command: String(command), args: args === undefined || args === null ? {} : args });
       } catch (error) {
         pending.delete(id);
         reject(String(error));
@@ -38,10 +56,18 @@
       if (forEvent) forEvent.delete(id);
       return invoke("builtin:event.unlisten", { event, id }).then(() => undefined);
     },
-    __settle(id, ok, valueJson) {
+    // A long answer comes as its leading parts, then __settle with the rest.
+    __settlePart(id, part) {
+      const call = pending.get(id);
+      if (call) call.parts.push(part);
+    },
+    __settle(id, ok, rest) {
       const call = pending.get(id);
       if (!call) return;
       pending.delete(id);
+      call.parts.push(rest);
+      const valueJson = call.parts.join("");
+      call.parts = [];
       if (!ok) {
         call.reject(valueJson);
         return;
