@@ -395,7 +395,8 @@ class Program {
     // Runs one row: `call` makes the call and gives its answer.
     template <class Call>
     void measure(benchmark::State& state, const char* row, Call call) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // What the last row left behind (the monitor reading a write back) has ended.
+        std::this_thread::sleep_for(std::chrono::seconds(6));
         const long start_kib = status_kib(pid_, "VmRSS:");
         reset_peak(pid_);
         pinger_->restart();
@@ -442,6 +443,14 @@ void run_row(benchmark::State& state, const char* row, const std::function<json(
     Program& p = program();
     for (auto _ : state)
         p.measure(state, row, [&] { return call(p); });
+}
+
+// No command: how long the window takes to answer on this machine as it is now.
+void BM_AtRest(benchmark::State& state) {
+    run_row(state, "at rest", [](Program&) {
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        return json{{"ok", true}};
+    });
 }
 
 void BM_ActivateText(benchmark::State& state) {
@@ -493,13 +502,15 @@ void BM_PasteImage(benchmark::State& state) {
 
 #define WHOLE_CLIP_ROW(name) \
     BENCHMARK(name)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond)
+// The copy last: it stores one more huge clip, and the monitor reads its write back.
+WHOLE_CLIP_ROW(BM_AtRest);
 WHOLE_CLIP_ROW(BM_ActivateText);
 WHOLE_CLIP_ROW(BM_PasteText);
 WHOLE_CLIP_ROW(BM_ExportText);
 WHOLE_CLIP_ROW(BM_DetailWholeText);
-WHOLE_CLIP_ROW(BM_CopyTextValue);
 WHOLE_CLIP_ROW(BM_ActivateImage);
 WHOLE_CLIP_ROW(BM_PasteImage);
+WHOLE_CLIP_ROW(BM_CopyTextValue);
 
 }  // namespace
 

@@ -122,6 +122,8 @@ TEST_F(PageBridgeTest, ACallInPartsReachesTheHandlerWithItsWholeArguments) {
     const std::string whole = call_text(6, "keep", args);
     const std::size_t cut = whole.size() / 2;
     fake_.app.post_from_page(part_text(6, whole.substr(0, cut), false));
+    // The page sends the next part once the host has taken this one.
+    EXPECT_EQ(scripts(), std::vector<std::string>{part_taken_call(6)});
     fake_.app.post_from_page(call_text(8, "get_backend_status", "{}"));
     fake_.app.post_from_page(part_text(6, whole.substr(cut), true));
     ASSERT_EQ(requests_.size(), 1u) << "the short call is served at once, the long one later";

@@ -61,8 +61,10 @@ void PageBridge::collect(Window& window, CallPart part) {
     const auto key = std::make_pair(window.label(), part.id);
     std::string& text = parts_[key];
     text += part.text;
-    if (!part.last)
+    if (!part.last) {
+        (void)window.evaluate_script(part_taken_call(part.id));
         return;
+    }
     std::string whole = std::move(text);
     parts_.erase(key);
     // Read on a worker, then served on the main thread as if it had come in one message.

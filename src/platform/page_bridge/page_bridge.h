@@ -80,7 +80,8 @@ class PageBridge {
 
     // Serves one whole call of the page in `window`. Main thread.
     void serve(Window& window, PageCall call);
-    // Adds a part to the call it belongs to; the last one has the call read on a worker.
+    // Adds a part to the call it belongs to and asks the page for the next; the last one has
+    // the call read on a worker.
     void collect(Window& window, CallPart part);
     // Answers call `id` of the page in the window `label`; from any thread.
     void settle(std::string label, long long id, InvokeOutcome outcome);

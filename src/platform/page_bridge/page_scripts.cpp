@@ -56,6 +56,11 @@ std::size_t part_end(std::string_view text, std::size_t start) {
     return end > start ? end : start + kPartLength;
 }
 
+std::string part_taken_call(long long id) {
+    return "window.__tavrinelBridge && window.__tavrinelBridge.__partTaken(" + std::to_string(id) +
+           ");";
+}
+
 std::string settle_part_call(long long id, std::string_view part) {
     return "window.__tavrinelBridge && window.__tavrinelBridge.__settlePart(" + std::to_string(id) +
            ", " + js_string_literal(part) + ");";

@@ -29,6 +29,8 @@ inline constexpr std::size_t kPartLength = std::size_t{1} << 20;
 // Where the part of `text` that begins at `start` ends: at most kPartLength bytes on, never
 // inside a UTF-8 sequence.
 std::size_t part_end(std::string_view text, std::size_t start);
+// The call that asks the page for the next part of its long call `id`.
+std::string part_taken_call(long long id);
 // The call that hands the page one leading part of a pending invoke's reply; settle_call with
 // the last part follows.
 std::string settle_part_call(long long id, std::string_view part);

@@ -14,6 +14,7 @@ interface Bridge {
   invoke(command: string, args?: unknown): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<number>;
   unlisten(event: string, id: number): Promise<void>;
+  __partTaken(id: number): void;
   __settlePart(id: number, part: string): void;
   __settle(id: number, ok: boolean, valueJson: string): void;
   __emit(event: string, payloadJson: string): void;
@@ -77,26 +78,32 @@ describe('the invoke bridge', () => {
     await expect(broken).rejects.toMatch(/SyntaxError/);
   });
 
-  it('posts a long call as its JSON text in parts that keep surrogate pairs whole', async () => {
+  it('posts a long call as its JSON text in parts, each once the host took the last', async () => {
     const p = page();
     const partLength = 1 << 20;
     // The prefix puts a surrogate pair across the first part's limit.
     const prefix = '{"id":1,"command":"copy_text_value","args":{"text":"';
     const text = 'a'.repeat(partLength - prefix.length - 1) + '\u{1F600}' + 'b'.repeat(partLength);
     const call = p.bridge.invoke('copy_text_value', { text });
-    const parts = p.posted;
+    expect(p.posted.map((message) => [message.id, message.last])).toEqual([[1, false]]);
+    expect(p.posted[0].part).toHaveLength(partLength - 1);
+
+    // A short call goes at once, between the parts.
+    const short = p.bridge.invoke('list_clips', { search: 'a'.repeat(1000) });
+    expect(p.posted[1]).toEqual({ id: 2, command: 'list_clips', args: { search: 'a'.repeat(1000) } });
+    p.bridge.__partTaken(1);
+    p.bridge.__partTaken(1);
+    p.bridge.__partTaken(1);
+    const parts = p.posted.filter((message) => message.part !== undefined);
     expect(parts.map((message) => [message.id, message.last])).toEqual([
       [1, false],
       [1, false],
       [1, true],
     ]);
-    expect(parts[0].part).toHaveLength(partLength - 1);
     expect(parts.every((message) => message.part!.length <= partLength)).toBe(true);
     const whole = parts.map((message) => message.part).join('');
     expect(JSON.parse(whole)).toEqual({ id: 1, command: 'copy_text_value', args: { text } });
 
-    const short = p.bridge.invoke('list_clips', { search: 'a'.repeat(1000) });
-    expect(p.posted[3]).toEqual({ id: 2, command: 'list_clips', args: { search: 'a'.repeat(1000) } });
     p.bridge.__settle(1, true, '"done"');
     p.bridge.__settle(2, true, '[]');
     await expect(call).resolves.toBe('done');
