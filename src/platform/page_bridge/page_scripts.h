@@ -24,7 +24,7 @@ std::vector<std::string> document_start_scripts(std::string_view window_label,
 std::string settle_call(long long id, bool ok, std::string_view value_json);
 // The longest call text (UTF-16 units) or reply text (bytes) that crosses in one message or
 // script; a longer one crosses in parts of at most this length, one main-loop step each.
-inline constexpr std::size_t kPartLength = std::size_t{1} << 20;
+inline constexpr std::size_t kPartLength = std::size_t{1} << 22;
 
 // Where the part of `text` that begins at `start` ends: at most kPartLength bytes on, never
 // inside a UTF-8 sequence.

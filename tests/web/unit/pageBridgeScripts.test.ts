@@ -80,7 +80,7 @@ describe('the invoke bridge', () => {
 
   it('posts a long call as its JSON text in parts, each once the host took the last', async () => {
     const p = page();
-    const partLength = 1 << 20;
+    const partLength = 1 << 22;
     // The prefix puts a surrogate pair across the first part's limit.
     const prefix = '{"id":1,"command":"copy_text_value","args":{"text":"';
     const text = 'a'.repeat(partLength - prefix.length - 1) + '\u{1F600}' + 'b'.repeat(partLength);

@@ -12,7 +12,7 @@
   // A call whose JSON text is longer than this many characters goes as that text in parts
   // { id, part, last }, the next one once the host has taken the last (__partTaken), so that
   // the host takes each in a step of its own; a part never ends inside a surrogate pair.
-  const partLength = 1 << 20;
+  const partLength = 1 << 22;
   const sending = new Map();
   const postPart = (id) => {
     const call = sending.get(id);
