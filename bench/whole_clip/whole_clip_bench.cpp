@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/history_start.h"
+#include "bench/support/shortcut_keys.h"
 #include "bench/whole_clip/webdriver_client.h"
 #include "common/image_codec.h"
 #include "store/clip_records.h"
@@ -34,8 +35,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #undef Status
 
 namespace {
@@ -281,16 +280,7 @@ class TargetWindow {
     TargetWindow& operator=(const TargetWindow&) = delete;
 
     ::Window id() const { return window_; }
-    void press_shortcut() {
-        const KeyCode keys[] = {XKeysymToKeycode(display_, XK_Alt_L),
-                                XKeysymToKeycode(display_, XK_Shift_L),
-                                XKeysymToKeycode(display_, XK_v)};
-        for (KeyCode key : keys)
-            XTestFakeKeyEvent(display_, key, True, CurrentTime);
-        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-            XTestFakeKeyEvent(display_, *key, False, CurrentTime);
-        XFlush(display_);
-    }
+    void press_shortcut() { tavrinel::bench::press_default_shortcut(display_); }
 
   private:
     Display* display_;

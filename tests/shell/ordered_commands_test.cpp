@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "capture/clipboard_writes.h"
-#include "common/image_codec.h"
 #include "shell/command_test_fixture.h"
 #include "shell/commands/paste_commands.h"
 #include "shell/window/window_modes.h"
@@ -66,24 +65,11 @@ class OrderedCommandsTest : public CommandTest {
         fake_.log.clear();
     }
     ~OrderedCommandsTest() override { paste_turns(platform_)->wait_until_idle(); }
-
-    std::int64_t save_image() {
-        DecodedImage image;
-        image.width = 2;
-        image.height = 2;
-        image.pixels.assign(16, 200);
-        auto clip = store::build_image_clip(image, std::nullopt, std::nullopt);
-        EXPECT_TRUE(clip.ok());
-        clip->copied_from_app = "Editor";
-        auto saved = store::save_captured_clip(db_path_, *clip, false);
-        EXPECT_TRUE(saved.ok() && saved->has_value());
-        return saved.ok() && saved->has_value() ? (*saved)->id : 0;
-    }
 };
 
 TEST_F(OrderedCommandsTest, WhileTheSlowStepIsHeldTheEventLoopAnswersOtherCalls) {
     const std::int64_t text = save_text("a stored text");
-    const std::int64_t image = save_image();
+    const std::int64_t image = save_small_image(db_path_);
     const std::string destination = (data_folder_ / "out" / "clip.txt").string();
     struct Case {
         const char* command;

@@ -49,7 +49,7 @@ void PageBridge::receive(Window& window, std::string_view page_uri, std::string_
     if (!is_app_origin_uri(page_uri))
         return;
     if (std::optional<CallPart> part = parse_call_part(message_json)) {
-        collect(window, std::move(*part));
+        collect(window, *part);
         return;
     }
     std::optional<PageCall> call = parse_page_call(message_json);
@@ -57,7 +57,7 @@ void PageBridge::receive(Window& window, std::string_view page_uri, std::string_
         serve(window, std::move(*call));
 }
 
-void PageBridge::collect(Window& window, CallPart part) {
+void PageBridge::collect(Window& window, const CallPart& part) {
     const auto key = std::make_pair(window.label(), part.id);
     std::string& text = parts_[key];
     text += part.text;

@@ -82,7 +82,7 @@ class PageBridge {
     void serve(Window& window, PageCall call);
     // Adds a part to the call it belongs to and asks the page for the next; the last one has
     // the call read on a worker.
-    void collect(Window& window, CallPart part);
+    void collect(Window& window, const CallPart& part);
     // Answers call `id` of the page in the window `label`; from any thread.
     void settle(std::string label, long long id, InvokeOutcome outcome);
     // Hands the page the next part of `answer`, and queues the one after. Main thread.
