@@ -110,9 +110,9 @@ TEST_F(PageBridgeTest, AnAnswerFromAnotherThreadIsDeliveredOnTheMainLoop) {
               std::vector<std::string>{settled(5, true, R"({"text":"café \"q\" </script>"})")});
 }
 
-// {id, part, last}: one part of a call's JSON text.
-std::string part_text(long long id, const std::string& part, bool last) {
-    return nlohmann::json({{"id", id}, {"part", part}, {"last", last}}).dump();
+// {id, part, first, last}: one part of a call's JSON text.
+std::string part_text(long long id, const std::string& part, bool first, bool last) {
+    return nlohmann::json({{"id", id}, {"part", part}, {"first", first}, {"last", last}}).dump();
 }
 
 TEST_F(PageBridgeTest, ACallInPartsReachesTheHandlerWithItsWholeArguments) {
@@ -121,11 +121,13 @@ TEST_F(PageBridgeTest, ACallInPartsReachesTheHandlerWithItsWholeArguments) {
     const std::string args = nlohmann::json({{"text", text}}).dump();
     const std::string whole = call_text(6, "keep", args);
     const std::size_t cut = whole.size() / 2;
-    fake_.app.post_from_page(part_text(6, whole.substr(0, cut), false));
+    // What a page left unfinished before it was reloaded is dropped by the next first part.
+    fake_.app.post_from_page(part_text(6, "{\"id\":6,\"command\":\"unfinished", true, false));
+    fake_.app.post_from_page(part_text(6, whole.substr(0, cut), true, false));
     // The page sends the next part once the host has taken this one.
-    EXPECT_EQ(scripts(), std::vector<std::string>{part_taken_call(6)});
+    EXPECT_EQ(scripts(), (std::vector<std::string>{part_taken_call(6), part_taken_call(6)}));
     fake_.app.post_from_page(call_text(8, "get_backend_status", "{}"));
-    fake_.app.post_from_page(part_text(6, whole.substr(cut), true));
+    fake_.app.post_from_page(part_text(6, whole.substr(cut), false, true));
     ASSERT_EQ(requests_.size(), 1u) << "the short call is served at once, the long one later";
     fake_.app.run_until([&] { return kept_.size() == 1; });
     ASSERT_EQ(requests_.size(), 2u);
@@ -137,7 +139,7 @@ TEST_F(PageBridgeTest, ACallInPartsReachesTheHandlerWithItsWholeArguments) {
 
     // A built-in operation may come in parts too; it passes the gate as ever.
     const std::size_t before = scripts().size();
-    fake_.app.post_from_page(part_text(7, call_text(7, "builtin:app.version", "{}"), true));
+    fake_.app.post_from_page(part_text(7, call_text(7, "builtin:app.version", "{}"), true, true));
     EXPECT_EQ(scripts().size(), before);
     fake_.app.run_until([&] { return scripts().size() > before; });
     EXPECT_EQ(scripts().back(), settled(7, true, "\"0.1.21\""));

@@ -60,6 +60,10 @@ void PageBridge::receive(Window& window, std::string_view page_uri, std::string_
 void PageBridge::collect(Window& window, const CallPart& part) {
     const auto key = std::make_pair(window.label(), part.id);
     std::string& text = parts_[key];
+    // A first part starts the call afresh: what a page left unfinished before it was reloaded
+    // (its ids start again) is dropped.
+    if (part.first)
+        text.clear();
     text += part.text;
     if (!part.last) {
         (void)window.evaluate_script(part_taken_call(part.id));

@@ -56,10 +56,12 @@ std::optional<CallPart> parse_call_part(std::string_view message_json) {
     if (id_field == message.end() || !id_field->is_number_integer() ||
         part_field == message.end() || !part_field->is_string())
         return std::nullopt;
-    auto last_field = message.find("last");
-    return CallPart{
-        id_field->get<long long>(), std::move(part_field->get_ref<std::string&>()),
-        last_field != message.end() && last_field->is_boolean() && last_field->get<bool>()};
+    auto flag = [&message](const char* key) {
+        auto field = message.find(key);
+        return field != message.end() && field->is_boolean() && field->get<bool>();
+    };
+    return CallPart{id_field->get<long long>(), std::move(part_field->get_ref<std::string&>()),
+                    flag("first"), flag("last")};
 }
 
 std::optional<PageCall> read_assembled_call(std::string_view call_json) {

@@ -26,11 +26,12 @@ struct PageCall {  // NOLINT(bugprone-exception-escape)
     std::optional<std::string> args_json;
 };
 
-// One part of a call too long for one message: {id, part, last}, the parts of the call's JSON
-// text in order, `last` true on the final one.
+// One part of a call too long for one message: {id, part, first, last}, the parts of the
+// call's JSON text in order, `first` true on the first one and `last` on the final one.
 struct CallPart {
     long long id = 0;
     std::string text;
+    bool first = false;
     bool last = false;
 };
 

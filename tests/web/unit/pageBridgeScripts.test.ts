@@ -22,7 +22,7 @@ interface Bridge {
 
 interface Page {
   window: DOMWindow & { __tavrinelBridge?: Bridge; __posted: unknown[] };
-  posted: Array<{ id: number; command: string; args: unknown; part?: string; last?: boolean }>;
+  posted: Array<{ id: number; command: string; args: unknown; part?: string; first?: boolean; last?: boolean }>;
   bridge: Bridge;
   run(code: string): unknown;
 }
@@ -95,10 +95,10 @@ describe('the invoke bridge', () => {
     p.bridge.__partTaken(1);
     p.bridge.__partTaken(1);
     const parts = p.posted.filter((message) => message.part !== undefined);
-    expect(parts.map((message) => [message.id, message.last])).toEqual([
-      [1, false],
-      [1, false],
-      [1, true],
+    expect(parts.map((message) => [message.id, message.first, message.last])).toEqual([
+      [1, true, false],
+      [1, false, false],
+      [1, false, true],
     ]);
     expect(parts.every((message) => message.part!.length <= partLength)).toBe(true);
     const whole = parts.map((message) => message.part).join('');

@@ -10,7 +10,7 @@
   const listeners = new Map();
   let nextId = 1;
   // A call whose JSON text is longer than this many characters goes as that text in parts
-  // { id, part, last }, the next one once the host has taken the last (__partTaken), so that
+  // { id, part, first, last }, the next one once the host has taken the last (__partTaken), so that
   // the host takes each in a step of its own; a part never ends inside a surrogate pair.
   const partLength = 1 << 22;
   const sending = new Map();
@@ -22,7 +22,7 @@
     if (end < call.text.length && code >= 0xd800 && code <= 0xdbff) end -= 1;
     const last = end === call.text.length;
     if (last) sending.delete(id);
-    post({ id, part: call.text.slice(call.start, end), last });
+    post({ id, part: call.text.slice(call.start, end), first: call.start === 0, last });
     call.start = end;
   };
   const postCall = (message) => {
