@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/support/history_start.h"
+#include "bench/support/shortcut_keys.h"
 #include "bench/support/thread_sampler.h"
 #include "support/process_tree.h"
 #include "support/program.h"
@@ -30,8 +31,6 @@
 // Xlib last: its macros (Status, Bool) would rename the project's types.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #undef Status
 
 namespace {
@@ -172,16 +171,7 @@ class ScreenProbe {
     ScreenProbe(const ScreenProbe&) = delete;
     ScreenProbe& operator=(const ScreenProbe&) = delete;
 
-    void press_shortcut() {
-        const KeyCode keys[] = {XKeysymToKeycode(display_, XK_Alt_L),
-                                XKeysymToKeycode(display_, XK_Shift_L),
-                                XKeysymToKeycode(display_, XK_v)};
-        for (KeyCode key : keys)
-            XTestFakeKeyEvent(display_, key, True, CurrentTime);
-        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-            XTestFakeKeyEvent(display_, *key, False, CurrentTime);
-        XFlush(display_);
-    }
+    void press_shortcut() { tavrinel::bench::press_default_shortcut(display_); }
 
     // Whether a viewable window titled "Tavrinel" is on the screen.
     bool window_shown() { return shown_below(DefaultRootWindow(display_)); }

@@ -2,6 +2,8 @@
 // shown: the stored copy is written instead, under the same suppressed hash.
 #include "capture/clip_restore.h"
 
+#include <vector>
+
 #include "capture/main_thread_task.h"
 
 namespace tavrinel::capture {
@@ -38,6 +40,8 @@ Result<store::StoredClip> put_clip_back(platform::App& app,
                                         const ClipboardAccess& access, std::int64_t id) {
     TAVRINEL_TRY(auto clip, load_unlocked_clip(access.db_path, id));
     TAVRINEL_TRY(auto payload, prepare_clip_payload(clip));
+    // What is written is the payload's: the stored bytes are not held beside it.
+    std::vector<std::uint8_t>().swap(clip.raw_data);
     TAVRINEL_CHECK(set_suppressed_hash(*access.suppressed_hash, payload.read_back_hash));
 
     if (clip.source_id) {

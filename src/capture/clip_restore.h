@@ -22,6 +22,7 @@ Status restore_system_history_item(platform::SystemClipboardHistory& history,
                                    std::string_view source_id);
 
 // Suppresses the read-back of what it writes; on any failure the suppressed hash is left empty.
+// The clip it gives carries no raw data: the stored bytes are let go once prepared for writing.
 Result<store::StoredClip> restore_clip_to_clipboard(platform::App& app,
                                                     platform::SystemClipboardHistory& history,
                                                     const ClipboardAccess& access, std::int64_t id);

@@ -9,6 +9,7 @@ add_library(tavrinel_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/dispatcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commands/ordered_tasks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_read_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_write_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands/clip_edit_commands.cpp

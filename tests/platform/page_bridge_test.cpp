@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/page_permissions.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/page_bridge/app_origin.h"
@@ -106,6 +108,59 @@ TEST_F(PageBridgeTest, AnAnswerFromAnotherThreadIsDeliveredOnTheMainLoop) {
     fake_.app.pump();
     EXPECT_EQ(scripts(),
               std::vector<std::string>{settled(5, true, R"({"text":"café \"q\" </script>"})")});
+}
+
+// {id, part, first, last}: one part of a call's JSON text.
+std::string part_text(long long id, const std::string& part, bool first, bool last) {
+    return nlohmann::json({{"id", id}, {"part", part}, {"first", first}, {"last", last}}).dump();
+}
+
+TEST_F(PageBridgeTest, ACallInPartsReachesTheHandlerWithItsWholeArguments) {
+    const std::string text =
+        std::string(kPartLength, 'a') + "caf\u00e9 \"q\"" + std::string(kPartLength, 'b');
+    const std::string args = nlohmann::json({{"text", text}}).dump();
+    const std::string whole = call_text(6, "keep", args);
+    const std::size_t cut = whole.size() / 2;
+    // What a page left unfinished before it was reloaded is dropped by the next first part.
+    fake_.app.post_from_page(part_text(6, "{\"id\":6,\"command\":\"unfinished", true, false));
+    fake_.app.post_from_page(part_text(6, whole.substr(0, cut), true, false));
+    // The page sends the next part once the host has taken this one.
+    EXPECT_EQ(scripts(), (std::vector<std::string>{part_taken_call(6), part_taken_call(6)}));
+    fake_.app.post_from_page(call_text(8, "get_backend_status", "{}"));
+    fake_.app.post_from_page(part_text(6, whole.substr(cut), false, true));
+    ASSERT_EQ(requests_.size(), 1u) << "the short call is served at once, the long one later";
+    fake_.app.run_until([&] { return kept_.size() == 1; });
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[1].command, "keep");
+    EXPECT_EQ(requests_[1].args_json, args);
+    kept_.front().resolve("null");
+    fake_.app.pump();
+    EXPECT_EQ(scripts().back(), settled(6, true, "null"));
+
+    // A built-in operation may come in parts too; it passes the gate as ever.
+    const std::size_t before = scripts().size();
+    fake_.app.post_from_page(part_text(7, call_text(7, "builtin:app.version", "{}"), true, true));
+    EXPECT_EQ(scripts().size(), before);
+    fake_.app.run_until([&] { return scripts().size() > before; });
+    EXPECT_EQ(scripts().back(), settled(7, true, "\"0.1.21\""));
+}
+
+TEST_F(PageBridgeTest, ALongAnswerReachesThePageInPartsCutAtWholeCharacters) {
+    // A two-byte character straddles the first part's limit.
+    const std::string payload = "\"" + std::string(kPartLength - 2, 'a') + "\u00e9" +
+                                std::string(kPartLength + 10, 'b') + "\"";
+    EXPECT_TRUE(post(call_text(5, "keep", "{}")).empty());
+    ASSERT_EQ(kept_.size(), 1u);
+    std::thread([responder = kept_.front(), payload]() mutable {
+        responder.resolve(payload);
+    }).join();
+    fake_.app.run_until([&] { return scripts().size() == 3; });
+    const std::size_t first = kPartLength - 1;
+    const std::size_t second = first + kPartLength;
+    EXPECT_EQ(scripts(),
+              (std::vector<std::string>{settle_part_call(5, payload.substr(0, first)),
+                                        settle_part_call(5, payload.substr(first, second - first)),
+                                        settled(5, true, payload.substr(second))}));
 }
 
 TEST_F(PageBridgeTest, TextsThatAreNotCallsGetNoAnswer) {

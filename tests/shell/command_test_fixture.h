@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/image_codec.h"
 #include "platform/linux/posix_system_io.h"
 #include "shell/app_state.h"
 #include "shell/commands/command_table.h"
@@ -31,6 +32,20 @@
 namespace tavrinel::shell::commands {
 
 using Json = nlohmann::ordered_json;
+
+// Stores a 2x2 image copied from "Editor" in `db_path`; its id.
+inline std::int64_t save_small_image(const std::filesystem::path& db_path) {
+    DecodedImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels.assign(16, 200);
+    auto clip = store::build_image_clip(image, std::nullopt, std::nullopt);
+    EXPECT_TRUE(clip.ok());
+    clip->copied_from_app = "Editor";
+    auto saved = store::save_captured_clip(db_path, *clip, false);
+    EXPECT_TRUE(saved.ok() && saved->has_value());
+    return saved.ok() && saved->has_value() ? (*saved)->id : 0;
+}
 
 // Makes `guarded` report the poisoned-lock text from now on.
 template <class G>

@@ -10,6 +10,7 @@
 #include "capture/clipboard_access.h"
 #include "common/image_codec.h"
 #include "platform/linux/posix_system_io.h"
+#include "shell/command_test_fixture.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/dispatcher.h"
 #include "shell/window/window_modes.h"
@@ -50,18 +51,7 @@ class PasteCommandsTest : public WindowTest {
         EXPECT_TRUE(saved.ok() && saved->has_value());
         return (*saved)->id;
     }
-    std::int64_t save_image() {
-        DecodedImage image;
-        image.width = 2;
-        image.height = 2;
-        image.pixels.assign(16, 200);
-        auto clip = store::build_image_clip(image, std::nullopt, std::nullopt);
-        EXPECT_TRUE(clip.ok());
-        clip->copied_from_app = "Editor";
-        auto saved = store::save_captured_clip(state_->db_path, *clip, false);
-        EXPECT_TRUE(saved.ok() && saved->has_value());
-        return (*saved)->id;
-    }
+    std::int64_t save_image() { return save_small_image(state_->db_path); }
     void set_direct_typing() {
         auto s = live_settings();
         s.text_insertion_mode = settings::TextInsertionMode::DirectTyping;

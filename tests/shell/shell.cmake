@@ -46,3 +46,6 @@ tavrinel_add_test(NAME shell_linux_services_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/linux_services_commands_test.cpp
   LIBS tavrinel_shell tavrinel_platform_fake tavrinel_linux_system_services
     tavrinel_test_text_image)
+tavrinel_add_test(NAME shell_ordered_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ordered_commands_test.cpp
+  LIBS tavrinel_shell tavrinel_platform_fake tavrinel_store)

@@ -66,6 +66,35 @@ std::optional<std::string> CallLog::failure(std::string_view name) const {
     return found->second;
 }
 
+void CallLog::hold(std::string_view name) {
+    std::lock_guard<std::mutex> held(mutex_);
+    holds_.try_emplace(std::string(name), 0);
+}
+
+void CallLog::release(std::string_view name) {
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        holds_.erase(std::string(name));
+    }
+    holds_changed_.notify_all();
+}
+
+int CallLog::held_calls(std::string_view name) const {
+    std::lock_guard<std::mutex> held(mutex_);
+    auto found = holds_.find(std::string(name));
+    return found == holds_.end() ? 0 : found->second;
+}
+
+void CallLog::wait_while_held(std::string_view name) {
+    const std::string key(name);
+    std::unique_lock<std::mutex> held(mutex_);
+    auto found = holds_.find(key);
+    if (found == holds_.end())
+        return;
+    ++found->second;
+    holds_changed_.wait(held, [&] { return !holds_.contains(key); });
+}
+
 std::string_view CallLog::name_of(std::string_view entry) {
     return entry.substr(0, entry.find('('));
 }

@@ -210,7 +210,11 @@ page_bridge::BridgeLoop FakeApp::bridge_loop() {
             queue_main(std::move(task));
         }
     };
-    return {post, [this](Task task) { queue_main(std::move(task)); }};
+    return {post, [this](Task task) { queue_main(std::move(task)); },
+            [this](Task task) -> Status {
+                blocking_pool_.submit(std::move(task));
+                return {};
+            }};
 }
 
 void FakeApp::queue_main(Task task) {

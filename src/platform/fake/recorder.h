@@ -15,9 +15,11 @@ class Recorder {
     explicit Recorder(CallLog& log) : log_(log) {}
 
   protected:
-    // Records `name` (with `detail`) and returns the failure injected for it, if any.
+    // Records `name` (with `detail`), waits while it is held, and returns the failure injected for
+    // it, if any.
     std::optional<std::string> call(std::string_view name, std::string_view detail = {}) {
         log_.record(name, detail);
+        log_.wait_while_held(name);
         return log_.failure(name);
     }
     CallLog& log() { return log_; }

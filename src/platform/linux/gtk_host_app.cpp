@@ -56,8 +56,11 @@ GtkHostApp::GtkHostApp(HostOptions options, Dialogs& dialogs, Opener& opener)
       main_thread_(std::this_thread::get_id()),
       async_pool_(std::max(2u, std::thread::hardware_concurrency())),
       blocking_pool_(32),
-      bridge_(page_bridge::BridgeLoop{post_for_main_thread(main_thread_), defer_on_main}, dialogs,
-              opener, native_system_io()),
+      bridge_(page_bridge::BridgeLoop{post_for_main_thread(main_thread_), defer_on_main,
+                                      [this](Task task) {
+                                          return blocking_pool_.spawn(std::move(task));
+                                      }},
+              dialogs, opener, native_system_io()),
       loop_(g_main_loop_new(nullptr, FALSE)) {}
 
 GtkHostApp::~GtkHostApp() {

@@ -77,12 +77,15 @@ std::shared_ptr<const std::vector<uint8_t>> shared_bytes(std::string_view text) 
     return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
 }
 
+// ASCII reads the same in Latin-1: such a text offers one copy of its bytes for every target.
 std::vector<OfferedTarget> text_targets(std::string_view text) {
     auto utf8 = shared_bytes(text);
-    return {
-        {"UTF8_STRING", "UTF8_STRING", utf8},
-        {"TEXT", "UTF8_STRING", utf8},
-        {"STRING", "STRING", std::make_shared<const std::vector<uint8_t>>(utf8_to_latin1(text))}};
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    auto latin1 = ascii ? utf8 : std::make_shared<const std::vector<uint8_t>>(utf8_to_latin1(text));
+    return {{"UTF8_STRING", "UTF8_STRING", utf8},
+            {"TEXT", "UTF8_STRING", utf8},
+            {"STRING", "STRING", std::move(latin1)}};
 }
 
 }  // namespace

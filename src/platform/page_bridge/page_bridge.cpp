@@ -22,6 +22,14 @@ InvokeOutcome outcome_of(const BuiltinReply& reply) {
 
 }  // namespace
 
+// One answer on its way to the page: `sent` bytes of its payload have been handed over.
+struct PageBridge::Answer {
+    std::string label;
+    long long id = 0;
+    InvokeOutcome outcome;
+    std::size_t sent = 0;
+};
+
 PageBridge::PageBridge(BridgeLoop loop, Dialogs& dialogs, Opener& opener, SystemIo& io)
     : loop_(std::move(loop)), builtins_(dialogs, opener), opener_(opener), io_(io) {}
 
@@ -40,18 +48,58 @@ Window* PageBridge::window(std::string_view label) const {
 void PageBridge::receive(Window& window, std::string_view page_uri, std::string_view message_json) {
     if (!is_app_origin_uri(page_uri))
         return;
-    std::optional<PageCall> call = parse_page_call(message_json);
-    if (!call)
+    if (std::optional<CallPart> part = parse_call_part(message_json)) {
+        collect(window, *part);
         return;
+    }
+    std::optional<PageCall> call = parse_page_call(message_json);
+    if (call)
+        serve(window, std::move(*call));
+}
+
+void PageBridge::collect(Window& window, const CallPart& part) {
+    const auto key = std::make_pair(window.label(), part.id);
+    std::string& text = parts_[key];
+    // A first part starts the call afresh: what a page left unfinished before it was reloaded
+    // (its ids start again) is dropped.
+    if (part.first)
+        text.clear();
+    text += part.text;
+    if (!part.last) {
+        (void)window.evaluate_script(part_taken_call(part.id));
+        return;
+    }
+    std::string whole = std::move(text);
+    parts_.erase(key);
+    // Read on a worker, then served on the main thread as if it had come in one message.
+    const Status started = loop_.work([this, post = loop_.post, alive = std::weak_ptr<bool>(alive_),
+                                       label = key.first, whole = std::move(whole)]() mutable {
+        std::optional<PageCall> call = read_assembled_call(whole);
+        std::string().swap(whole);
+        if (!call)
+            return;
+        post([this, alive, label, call = std::move(*call)]() mutable {
+            if (!alive.lock())
+                return;
+            Window* target = this->window(label);
+            if (target != nullptr && shows_app_origin(*target))
+                serve(*target, std::move(call));
+        });
+    });
+    if (!started.ok())
+        settle(key.first, key.second, {false, started.error()});
+}
+
+void PageBridge::serve(Window& window, PageCall call) {
     const std::string label = window.label();
-    const long long id = call->id;
-    if (!call->command) {
+    const long long id = call.id;
+    if (!call.command) {
         settle(label, id, {false, std::string(kNoCommandMessage)});
         return;
     }
-    const std::string& command = *call->command;
+    const std::string& command = *call.command;
     if (command.starts_with(kBuiltinPrefix)) {
-        const std::string url = string_arg(call->args, "url").value_or("");
+        const std::string url = string_arg(call.args, "url").value_or("");
         const Status allowed =
             settings_.check_builtin
                 ? settings_.check_builtin(label, command, url)
@@ -60,7 +108,7 @@ void PageBridge::receive(Window& window, std::string_view page_uri, std::string_
             settle(label, id, {false, allowed.error()});
             return;
         }
-        run_builtin(window, command, call->args, id);
+        run_builtin(window, command, call.args, id);
         return;
     }
     if (!invoke_handler_) {
@@ -71,12 +119,15 @@ void PageBridge::receive(Window& window, std::string_view page_uri, std::string_
     // before the check.
     InvokeResponder responder([this, post = loop_.post, alive = std::weak_ptr<bool>(alive_), label,
                                id](InvokeOutcome outcome) {
-        post([this, alive, label, id, outcome = std::move(outcome)] {
+        auto answer = std::make_shared<Answer>(Answer{label, id, std::move(outcome), 0});
+        post([this, alive, answer] {
             if (alive.lock())
-                settle_on_main(label, id, outcome);
+                settle_on_main(answer);
         });
     });
-    invoke_handler_(InvokeRequest{command, json_text(call->args), std::move(responder)});
+    std::string args_json = call.args_json ? std::move(*call.args_json) : json_text(call.args);
+    call.args = nlohmann::json();
+    invoke_handler_(InvokeRequest{command, std::move(args_json), std::move(responder)});
 }
 
 void PageBridge::run_builtin(Window& window, const std::string& command, const nlohmann::json& args,
@@ -98,19 +149,31 @@ void PageBridge::run_builtin(Window& window, const std::string& command, const n
 }
 
 void PageBridge::settle(std::string label, long long id, InvokeOutcome outcome) {
-    loop_.post([this, alive = std::weak_ptr<bool>(alive_), label = std::move(label), id,
-                outcome = std::move(outcome)] {
+    auto answer = std::make_shared<Answer>(Answer{std::move(label), id, std::move(outcome), 0});
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_), answer] {
         if (alive.lock())
-            settle_on_main(label, id, outcome);
+            settle_on_main(answer);
     });
 }
 
-void PageBridge::settle_on_main(const std::string& label, long long id,
-                                const InvokeOutcome& outcome) {
-    Window* target = window(label);
+void PageBridge::settle_on_main(const std::shared_ptr<Answer>& answer) {
+    Window* target = window(answer->label);
     if (target == nullptr || !shows_app_origin(*target))
         return;
-    (void)target->evaluate_script(settle_call(id, outcome.ok, outcome.payload));
+    const std::string_view payload = answer->outcome.payload;
+    const std::size_t end = part_end(payload, answer->sent);
+    if (end == payload.size()) {
+        (void)target->evaluate_script(
+            settle_call(answer->id, answer->outcome.ok, payload.substr(answer->sent)));
+        return;
+    }
+    (void)target->evaluate_script(
+        settle_part_call(answer->id, payload.substr(answer->sent, end - answer->sent)));
+    answer->sent = end;
+    loop_.defer([this, alive = std::weak_ptr<bool>(alive_), answer] {
+        if (alive.lock())
+            settle_on_main(answer);
+    });
 }
 
 void PageBridge::emit(std::string_view event, std::string payload_json) {

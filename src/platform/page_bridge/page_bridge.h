@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -17,6 +19,7 @@
 #include "platform/api/window.h"
 #include "platform/page_bridge/builtin_gate.h"
 #include "platform/page_bridge/builtin_operations.h"
+#include "platform/page_bridge/page_call.h"
 
 namespace tavrinel::platform::page_bridge {
 
@@ -36,13 +39,16 @@ struct BridgeLoop {
     std::function<void(Task)> post;
     // Runs `task` on the main thread once the event being handled now is done. Main thread only.
     std::function<void(Task)> defer;
+    // Runs `task` on a worker thread; the host's text when it cannot. Main thread only.
+    std::function<Status(Task)> work;
 };
 
 // The backend provides two primitives: it hands over each text the page posted, with the
 // address of the page that posted it (receive), and it runs scripts in the page
 // (Window::evaluate_script). The rules are all here: only pages of the app origin are
 // answered, built-in operations pass the allow-list gate first, other calls go to the program's
-// invoke handler, and answers and events go back as settle and emit calls.
+// invoke handler, and answers and events go back as settle and emit calls. A long call arrives
+// in parts and is read on a worker; a long answer goes back in parts, one main-loop step each.
 class PageBridge {
   public:
     // `dialogs` and `opener` serve the built-in operations, `io` takes the bridge's lines for
@@ -70,9 +76,17 @@ class PageBridge {
     void open_external_link(Window& window, const std::string& url);
 
   private:
+    struct Answer;
+
+    // Serves one whole call of the page in `window`. Main thread.
+    void serve(Window& window, PageCall call);
+    // Adds a part to the call it belongs to and asks the page for the next; the last one has
+    // the call read on a worker.
+    void collect(Window& window, const CallPart& part);
     // Answers call `id` of the page in the window `label`; from any thread.
     void settle(std::string label, long long id, InvokeOutcome outcome);
-    void settle_on_main(const std::string& label, long long id, const InvokeOutcome& outcome);
+    // Hands the page the next part of `answer`, and queues the one after. Main thread.
+    void settle_on_main(const std::shared_ptr<Answer>& answer);
     void run_builtin(Window& window, const std::string& command, const nlohmann::json& args,
                      long long id);
     Window* window(std::string_view label) const;
@@ -84,6 +98,8 @@ class PageBridge {
     PageBridgeSettings settings_;
     InvokeHandler invoke_handler_;
     std::vector<Window*> windows_;
+    // The parts so far of each call that arrives in parts, by window label and call id.
+    std::map<std::pair<std::string, long long>, std::string> parts_;
     // Tasks queued to the main loop check this before touching the bridge.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

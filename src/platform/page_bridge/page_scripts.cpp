@@ -46,6 +46,26 @@ std::string settle_call(long long id, bool ok, std::string_view value_json) {
            ", " + (ok ? "true" : "false") + ", " + js_string_literal(value_json) + ");";
 }
 
+std::size_t part_end(std::string_view text, std::size_t start) {
+    std::size_t end = start + kPartLength;
+    if (end >= text.size())
+        return text.size();
+    // Back over continuation bytes to the lead byte of the character the limit cut.
+    while (end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end > start ? end : start + kPartLength;
+}
+
+std::string part_taken_call(long long id) {
+    return "window.__tavrinelBridge && window.__tavrinelBridge.__partTaken(" + std::to_string(id) +
+           ");";
+}
+
+std::string settle_part_call(long long id, std::string_view part) {
+    return "window.__tavrinelBridge && window.__tavrinelBridge.__settlePart(" + std::to_string(id) +
+           ", " + js_string_literal(part) + ");";
+}
+
 std::string emit_call(std::string_view event, std::string_view payload_json) {
     return "window.__tavrinelBridge && window.__tavrinelBridge.__emit(" + js_string_literal(event) +
            ", " + js_string_literal(payload_json) + ");";

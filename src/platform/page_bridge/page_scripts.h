@@ -2,6 +2,7 @@
 // calls it evaluates to answer the page. The script sources are files of this folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,19 @@ std::vector<std::string> document_start_scripts(std::string_view window_label,
 // The call that settles one pending invoke: `value_json` is the reply (JSON) when ok, else the
 // error text. Safe for any bytes in either text.
 std::string settle_call(long long id, bool ok, std::string_view value_json);
+// The longest call text (UTF-16 units) or reply text (bytes) that crosses in one message or
+// script; a longer one crosses in parts of at most this length, one main-loop step each.
+inline constexpr std::size_t kPartLength = std::size_t{1} << 22;
+
+// Where the part of `text` that begins at `start` ends: at most kPartLength bytes on, never
+// inside a UTF-8 sequence.
+std::size_t part_end(std::string_view text, std::size_t start);
+// The call that asks the page for the next part of its long call `id`.
+std::string part_taken_call(long long id);
+// The call that hands the page one leading part of a pending invoke's reply; settle_call with
+// the last part follows.
+std::string settle_part_call(long long id, std::string_view part);
+
 // The call that hands one event with its JSON payload to the page's listeners.
 std::string emit_call(std::string_view event, std::string_view payload_json);
 

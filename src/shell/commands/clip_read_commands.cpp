@@ -27,8 +27,14 @@ Result<Reply> get_clip_detail_body(std::reference_wrapper<platform::Platform> pl
         whole_text.value_or(false) ? store::kWholeDetail : store::kPanelDetailBounds;
     std::filesystem::path db_path = state->db_path;
     return run_blocking<Reply>(platform.get().app, [db_path, id, bounds]() -> Result<Reply> {
-        TAVRINEL_TRY(const store::ClipDetail detail, store::get_clip_detail(db_path, id, bounds));
-        return Reply(store::to_json(detail));
+        TAVRINEL_TRY(store::ClipDetail detail, store::get_clip_detail(db_path, id, bounds));
+        // The text moves into the reply, in its place among the keys, instead of being copied.
+        std::optional<std::string> full_text = std::move(detail.full_text);
+        detail.full_text.reset();
+        Reply reply = store::to_json(detail);
+        if (full_text)
+            reply["fullText"] = std::move(*full_text);
+        return reply;
     });
 }
 

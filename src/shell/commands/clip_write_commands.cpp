@@ -23,17 +23,19 @@ Result<Reply> activate_clip_body(std::reference_wrapper<platform::Platform> plat
 }
 
 Result<Reply> copy_text_value_body(std::reference_wrapper<platform::Platform> platform,
-                                   const std::shared_ptr<AppState>& state,
-                                   const std::string& text) {
+                                   const std::shared_ptr<AppState>& state, std::string text) {
     platform::Platform& p = platform.get();
     if (trim_unicode_whitespace(text).empty())
         return fail(kNothingToCopyMessage);
     // Built as the monitor builds a copied text, so its hash is the one the monitor reads back.
-    auto clip = store::build_clipboard_text_clip(text, std::nullopt);
+    // The clip's bytes are the text from here on: the text itself is let go.
+    auto clip = store::build_clipboard_text_clip(std::move(text), std::nullopt);
     if (!clip)
         return fail(kNothingToSaveMessage);
     TAVRINEL_CHECK(capture::set_suppressed_hash(*state->suppressed_hash, clip->content_hash));
-    Status written = capture::write_clipboard_text(clipboard_access(p, *state), text);
+    const std::string_view bytes(reinterpret_cast<const char*>(clip->raw_data.data()),
+                                 clip->raw_data.size());
+    Status written = capture::write_clipboard_text(clipboard_access(p, *state), bytes);
     if (!written.ok()) {
         (void)capture::set_suppressed_hash(*state->suppressed_hash, std::nullopt);
         return std::move(written).take_error();

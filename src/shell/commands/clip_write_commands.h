@@ -33,6 +33,6 @@ Result<Reply> activate_clip_body(std::reference_wrapper<platform::Platform> plat
 // changes nothing. A failed write withdraws the suppressed hash; a failed save keeps the
 // clipboard text and the hash.
 Result<Reply> copy_text_value_body(std::reference_wrapper<platform::Platform> platform,
-                                   const std::shared_ptr<AppState>& state, const std::string& text);
+                                   const std::shared_ptr<AppState>& state, std::string text);
 
 }  // namespace tavrinel::shell::commands

@@ -24,15 +24,16 @@ namespace tavrinel::shell::commands {
 using Reply = nlohmann::ordered_json;
 
 enum class RunMode {
-    Inline,  // runs to completion on the main thread inside the invoke handler
-    Async,   // runs as a task on the async pool; slow parts go to the blocking pool
+    Inline,   // runs to completion on the main thread inside the invoke handler
+    Async,    // runs as a task on the async pool; slow parts go to the blocking pool
+    Ordered,  // runs off the main thread, after every earlier Ordered call has finished
 };
 
 // What a parameter decodes from: the call's name, its argument object and the platform.
 struct CallInput {
     platform::Platform& platform;
     std::string_view command;
-    const json::Value& args;
+    json::Value args;
 };
 
 // "command {command} missing required key {key}"
@@ -164,8 +165,9 @@ Result<std::tuple<typename Params::value_type...>> decode_all(const CallInput& i
 struct Command {
     std::string_view name;
     RunMode mode = RunMode::Inline;
-    // Decodes the parameters and runs the body; the reply value or the error text.
-    std::function<Result<Reply>(const CallInput&)> run;
+    // Decodes the parameters, drops the argument object and runs the body; the reply value or
+    // the error text.
+    std::function<Result<Reply>(CallInput&)> run;
 };
 
 // One table entry: `body` is called with the decoded parameters, in order.
@@ -173,8 +175,10 @@ template <class Body, class... Params>
 Command command(std::string_view name, RunMode mode, Body body, Params... params) {
     return Command{name, mode,
                    [body = std::move(body), params = std::make_tuple(std::move(params)...)](
-                       const CallInput& in) -> Result<Reply> {
+                       CallInput& in) -> Result<Reply> {
                        auto decoded = detail::decode_all(in, params);
+                       // The body has its decoded copies: a large argument is not held twice.
+                       in.args = json::Value();
                        if (!decoded.ok())
                            return std::move(decoded).take_error();
                        return std::apply(body, std::move(decoded).value());

@@ -4,6 +4,9 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
+
+#include "shell/commands/ordered_tasks.h"
 
 namespace tavrinel::shell::commands {
 namespace {
@@ -37,14 +40,16 @@ void answer(platform::InvokeResponder& responder, Result<Reply> reply) {
     }
 }
 
+// The argument text is dropped once parsed: a large argument is not held twice by the body.
 void run_command(platform::Platform& platform, const Command& entry, const std::string& command,
-                 const std::string& args_json, platform::InvokeResponder& responder) {
+                 std::string args_json, platform::InvokeResponder& responder) {
     auto args = parse_args(command, args_json);
+    std::string().swap(args_json);
     if (!args.ok()) {
         responder.reject(args.error());
         return;
     }
-    CallInput input{platform, command, args.value()};
+    CallInput input{platform, command, std::move(args).value()};
     try {
         answer(responder, entry.run(input));
     } catch (const std::exception& error) {
@@ -69,10 +74,20 @@ void dispatch_invoke(platform::Platform& platform, std::span<const Command> tabl
     }
     auto call = std::make_shared<platform::InvokeRequest>(std::move(request));
     auto task = [&platform, entry, call] {
-        run_command(platform, *entry, call->command, call->args_json, call->responder);
+        run_command(platform, *entry, call->command, std::move(call->args_json), call->responder);
     };
-    Status started = entry->mode == RunMode::Async ? platform.app.spawn_async(std::move(task))
-                                                   : platform.app.post_to_main(std::move(task));
+    Status started = ok_status();
+    switch (entry->mode) {
+        case RunMode::Inline:
+            started = platform.app.post_to_main(std::move(task));
+            break;
+        case RunMode::Async:
+            started = platform.app.spawn_async(std::move(task));
+            break;
+        case RunMode::Ordered:
+            started = ordered_tasks(platform.app)->queue(platform.app, std::move(task));
+            break;
+    }
     if (!started.ok())
         call->responder.reject(started.error());
 }

@@ -16,7 +16,8 @@ namespace tavrinel::shell::commands {
 std::string command_not_found_message(std::string_view name);
 
 // Serves one call from `table`. Inline commands run on the main thread (at once when called
-// there, as the host does); async commands are spawned and answer later from their task.
+// there, as the host does); async commands are spawned and answer later from their task;
+// ordered commands answer later from the one queue that runs them in the order of the calls.
 void dispatch_invoke(platform::Platform& platform, std::span<const Command> table,
                      platform::InvokeRequest request);
 

@@ -1,9 +1,10 @@
-// Paste commands on the main thread. Everything that can fail happens before the worker
-// starts; a failure after the clipboard write leaves the clip on the clipboard, unpasted.
+// Paste commands, run off the main thread in the order of the calls. Everything that can fail
+// happens before the worker starts; a failure after the clipboard write leaves the clip there.
 #include "shell/commands/paste_commands.h"
 
 #include "capture/clip_restore.h"
 #include "capture/clipboard_writes.h"
+#include "capture/main_thread_task.h"
 #include "capture/paste/paste_job.h"
 #include "capture/paste/paste_replies.h"
 #include "capture/paste/typing_text.h"
@@ -49,10 +50,16 @@ std::function<void()> reshow_main_window_after_paste(platform::Platform& platfor
     };
 }
 
+// The window belongs to the main thread: hidden there, and waited for.
 Status hide_unless_kept(platform::Platform& platform, bool keep) {
     if (keep)
         return ok_status();
-    return window::hide_main_window(platform);
+    TAVRINEL_CHECK(
+        capture::run_on_main_thread_and_wait<bool>(platform.app, [&platform]() -> Result<bool> {
+            TAVRINEL_CHECK(window::hide_main_window(platform));
+            return true;
+        }));
+    return ok_status();
 }
 
 Result<store::StoredClip> restore_stored_form(platform::Platform& platform,

@@ -14,13 +14,15 @@ interface Bridge {
   invoke(command: string, args?: unknown): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<number>;
   unlisten(event: string, id: number): Promise<void>;
+  __partTaken(id: number): void;
+  __settlePart(id: number, part: string): void;
   __settle(id: number, ok: boolean, valueJson: string): void;
   __emit(event: string, payloadJson: string): void;
 }
 
 interface Page {
   window: DOMWindow & { __tavrinelBridge?: Bridge; __posted: unknown[] };
-  posted: Array<{ id: number; command: string; args: unknown }>;
+  posted: Array<{ id: number; command: string; args: unknown; part?: string; first?: boolean; last?: boolean }>;
   bridge: Bridge;
   run(code: string): unknown;
 }
@@ -74,6 +76,56 @@ describe('the invoke bridge', () => {
     expect(p.posted[2].args).toEqual({});
     settle(p, true, '{not json');
     await expect(broken).rejects.toMatch(/SyntaxError/);
+  });
+
+  it('posts a long call as its JSON text in parts, each once the host took the last', async () => {
+    const p = page();
+    const partLength = 1 << 22;
+    // The prefix puts a surrogate pair across the first part's limit.
+    const prefix = '{"id":1,"command":"copy_text_value","args":{"text":"';
+    const text = 'a'.repeat(partLength - prefix.length - 1) + '\u{1F600}' + 'b'.repeat(partLength);
+    const call = p.bridge.invoke('copy_text_value', { text });
+    expect(p.posted.map((message) => [message.id, message.last])).toEqual([[1, false]]);
+    expect(p.posted[0].part).toHaveLength(partLength - 1);
+
+    // A short call goes at once, between the parts.
+    const short = p.bridge.invoke('list_clips', { search: 'a'.repeat(1000) });
+    expect(p.posted[1]).toEqual({ id: 2, command: 'list_clips', args: { search: 'a'.repeat(1000) } });
+    p.bridge.__partTaken(1);
+    p.bridge.__partTaken(1);
+    p.bridge.__partTaken(1);
+    const parts = p.posted.filter((message) => message.part !== undefined);
+    expect(parts.map((message) => [message.id, message.first, message.last])).toEqual([
+      [1, true, false],
+      [1, false, false],
+      [1, false, true],
+    ]);
+    expect(parts.every((message) => message.part!.length <= partLength)).toBe(true);
+    const whole = parts.map((message) => message.part).join('');
+    expect(JSON.parse(whole)).toEqual({ id: 1, command: 'copy_text_value', args: { text } });
+
+    p.bridge.__settle(1, true, '"done"');
+    p.bridge.__settle(2, true, '[]');
+    await expect(call).resolves.toBe('done');
+    await expect(short).resolves.toEqual([]);
+  });
+
+  it('settles a long answer from its parts, and rejects with a long error text whole', async () => {
+    const p = page();
+    const reply = p.bridge.invoke('get_clip_detail', { id: 4, wholeText: true });
+    const other = p.bridge.invoke('get_backend_status');
+    p.bridge.__settlePart(1, '{"fullText":"caf');
+    p.bridge.__settle(2, true, '{"totalClips":1}');
+    p.bridge.__settlePart(1, '\u00e9 ');
+    p.bridge.__settlePart(99, 'dropped');
+    p.bridge.__settle(1, true, 'notes"}');
+    await expect(reply).resolves.toEqual({ fullText: 'caf\u00e9 notes' });
+    await expect(other).resolves.toEqual({ totalClips: 1 });
+
+    const failing = p.bridge.invoke('export_clip');
+    p.bridge.__settlePart(3, 'The clip ');
+    p.bridge.__settle(3, false, 'is gone.');
+    await expect(failing).rejects.toBe('The clip is gone.');
   });
 
   it('rejects a call the channel cannot post', async () => {
