@@ -10,6 +10,7 @@
 
 #include "platform/api/window.h"
 #include "platform/linux/host_context.h"
+#include "platform/linux/tooltip_requery.h"
 #include "platform/linux/web_context.h"
 
 namespace tavrinel::platform::linux_host {
@@ -93,6 +94,7 @@ class WebViewWindow : public Window {
     WebKitWebView* view_ = nullptr;
     bool transparent_ = false;
     std::string url_;
+    std::unique_ptr<TooltipRequery> tooltip_requery_;
 };
 
 }  // namespace tavrinel::platform::linux_host
