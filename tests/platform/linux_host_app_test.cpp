@@ -463,21 +463,26 @@ TEST_F(HostAppTest, TooltipFollowsAPointerThatJumpsBetweenTitledElements) {
         int origin_y = 0;
         gdk_window_get_origin(gtk_widget_get_window(view), &origin_x, &origin_y);
 
-        // A pass over every element and back to the first, each step one jump of the pointer.
+        auto move_pointer = [](int x, int y) {
+            return kSession->session()
+                       .run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)})
+                       .exit_code == 0;
+        };
+        // From a place without a title, a pass over every element and back to the first, each
+        // step one jump of the pointer.
+        ASSERT_TRUE(move_pointer(origin_x + 800, origin_y + 500));
         std::vector<const Element*> route;
         for (const Element& element : elements)
             route.push_back(&element);
         route.push_back(&elements[0]);
-        for (const Element* target : route) {
+        for (size_t step = 0; step < route.size(); ++step) {
+            const Element* target = route[step];
             const json box = boxes[target->id];
             const int left = origin_x + box[0].get<int>();
             const int right = origin_x + box[2].get<int>();
             const int x = (left + right) / 2;
             const int y = origin_y + ((box[1].get<int>() + box[3].get<int>()) / 2);
-            ASSERT_EQ(kSession->session()
-                          .run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)})
-                          .exit_code,
-                      0);
+            ASSERT_TRUE(move_pointer(x, y));
             // Wakes the loop now and then, for the screen is read without an event.
             const guint tick = g_timeout_add(
                 50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
@@ -495,9 +500,12 @@ TEST_F(HostAppTest, TooltipFollowsAPointerThatJumpsBetweenTitledElements) {
             for (const ShownTooltip& tip : shown_tooltips())
                 seen += " [" + tip.text + " at " + std::to_string(tip.area.x) + "," +
                         std::to_string(tip.area.y) + "]";
-            ASSERT_TRUE(shown) << "no drawn tooltip \"" << target->title << "\" under "
-                               << target->id << "; shown:" << seen;
+            ASSERT_TRUE(shown) << "step " << step << ": no drawn tooltip \"" << target->title
+                               << "\" under " << target->id << "; shown:" << seen;
         }
+        // Back on a place without a title, no tooltip stays.
+        ASSERT_TRUE(move_pointer(origin_x + 800, origin_y + 500));
+        EXPECT_TRUE(pump_until([] { return shown_tooltips().empty(); }, 30));
     });
 }
 
