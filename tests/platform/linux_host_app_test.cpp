@@ -468,8 +468,9 @@ TEST_F(HostAppTest, TooltipFollowsAPointerThatJumpsBetweenTitledElements) {
                        .run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)})
                        .exit_code == 0;
         };
-        // From a place without a title, a pass over every element and back to the first, each
-        // step one jump of the pointer.
+        // The pointer comes into the window onto a place without a title; then a pass over every
+        // element and back to the first, each step one jump of the pointer.
+        ASSERT_TRUE(move_pointer(0, 0));
         ASSERT_TRUE(move_pointer(origin_x + 800, origin_y + 500));
         std::vector<const Element*> route;
         for (const Element& element : elements)

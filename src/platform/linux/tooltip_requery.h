@@ -22,7 +22,7 @@ class TooltipRequery {
     static gboolean on_query_tooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip*, gpointer self);
     static gboolean on_idle(gpointer self);
 
-    GtkWidget* view_;
+    GtkWidget* view_;  // held: the window destroys the view before this ends
     guint pending_ = 0;
     bool requerying_ = false;
 };
