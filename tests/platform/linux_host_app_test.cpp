@@ -1,5 +1,6 @@
 // The Linux desktop host under a private Xvfb: the page from the embedded table, the invoke
-// bridge, events from other threads, the asset protocol's fallbacks and the built-in gate.
+// bridge, events from other threads, the asset protocol's fallbacks, the built-in gate and the
+// tooltips of the page's elements.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -141,6 +142,57 @@ class HostAppTest : public ::testing::Test {
     std::vector<std::string> calls_;
     std::vector<json> reports_;
 };
+
+// A tooltip window of this process that is on screen: its text and its place on the root.
+struct ShownTooltip {
+    std::string text;
+    GdkRectangle area;
+};
+
+void append_label_text(GtkWidget* widget, gpointer text) {
+    if (GTK_IS_LABEL(widget))
+        *static_cast<std::string*>(text) += gtk_label_get_text(GTK_LABEL(widget));
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), append_label_text, text);
+}
+
+std::vector<ShownTooltip> shown_tooltips() {
+    std::vector<ShownTooltip> shown;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+        GtkWidget* widget = GTK_WIDGET(item->data);
+        if (gtk_window_get_window_type(GTK_WINDOW(widget)) != GTK_WINDOW_POPUP ||
+            !gtk_widget_get_mapped(widget))
+            continue;
+        GdkWindow* window = gtk_widget_get_window(widget);
+        ShownTooltip tip{"", {0, 0, gdk_window_get_width(window), gdk_window_get_height(window)}};
+        gdk_window_get_origin(window, &tip.area.x, &tip.area.y);
+        append_label_text(widget, &tip.text);
+        shown.push_back(tip);
+    }
+    g_list_free(toplevels);
+    return shown;
+}
+
+// Whether the screen shows more than one colour in `area` (a drawn tooltip, not a bare box).
+bool has_content(const GdkRectangle& area) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y,
+                                                 area.width, area.height);
+    if (shot == nullptr)
+        return false;
+    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    bool varied = false;
+    for (int y = 0; y < area.height && !varied; ++y) {
+        for (int x = 0; x < area.width && !varied; ++x) {
+            const guchar* pixel = pixels + (y * stride) + (x * channels);
+            varied = !std::equal(pixel, pixel + 3, pixels);
+        }
+    }
+    g_object_unref(shot);
+    return varied;
+}
 
 std::string file_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -355,6 +407,88 @@ TEST_F(HostAppTest, NavigationAwayIsRefusedAndWebLinksGoToTheOpener) {
             "document.body.append(a); a.click(); "
             "window.__tavrinelBridge.invoke('test_report', {href: location.href}); })();");
         EXPECT_EQ(file["href"], "tavrinel://app/index.html");
+    });
+}
+
+// The pointer jumps in one motion from an element whose tooltip is shown to another titled
+// element: the tooltip that follows is the new element's, drawn, under that element.
+TEST_F(HostAppTest, TooltipFollowsAPointerThatJumpsBetweenTitledElements) {
+    struct Element {
+        const char* id;
+        const char* title;
+        int left;
+        int top;
+    };
+    const Element elements[] = {{"tip-a", "Language (EN)", 40, 40},
+                                {"tip-b", "Extract text from image (OCR)", 400, 40},
+                                {"tip-c", "Idioma (ES) \u00b7 Sprache (DE)", 40, 260}};
+    run_host([&] {
+        ASSERT_TRUE(app_.window("main")->show().ok());
+        GtkWidget* view = GTK_WIDGET(app_.web_view_window("main")->web_view());
+        ASSERT_TRUE(serve_until([&] { return gtk_widget_get_mapped(view) != 0; }));
+        std::string place = "(() => { const at = {};";
+        for (const Element& element : elements) {
+            place +=
+                " { const b = document.createElement('button'); b.id = " + json(element.id).dump() +
+                "; b.title = " + json(element.title).dump() +
+                "; b.textContent = b.id; b.style.cssText = 'position:fixed;left:" +
+                std::to_string(element.left) + "px;top:" + std::to_string(element.top) +
+                "px;width:200px;height:40px'; document.body.append(b); at[b.id] = b; }";
+        }
+        place +=
+            " requestAnimationFrame(() => requestAnimationFrame(() => "
+            "window.__tavrinelBridge.invoke('test_report', Object.fromEntries(Object.entries(at)"
+            ".map(([id, b]) => { const r = b.getBoundingClientRect(); return [id, [r.left, "
+            "r.top, r.right, r.bottom]]; }))))); })();";
+        const json boxes = report_of(place);
+        int origin_x = 0;
+        int origin_y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(view), &origin_x, &origin_y);
+
+        auto move_pointer = [](int x, int y) {
+            return kSession->session()
+                       .run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)})
+                       .exit_code == 0;
+        };
+        // The pointer comes into the window onto a place without a title; then a pass over every
+        // element and back to the first, each step one jump of the pointer.
+        ASSERT_TRUE(move_pointer(0, 0));
+        ASSERT_TRUE(move_pointer(origin_x + 800, origin_y + 500));
+        std::vector<const Element*> route;
+        for (const Element& element : elements)
+            route.push_back(&element);
+        route.push_back(&elements[0]);
+        for (size_t step = 0; step < route.size(); ++step) {
+            const Element* target = route[step];
+            const json box = boxes[target->id];
+            const int left = origin_x + box[0].get<int>();
+            const int right = origin_x + box[2].get<int>();
+            const int x = (left + right) / 2;
+            const int y = origin_y + ((box[1].get<int>() + box[3].get<int>()) / 2);
+            ASSERT_TRUE(move_pointer(x, y));
+            // Wakes the loop now and then, for the screen is read without an event.
+            const guint tick = g_timeout_add(
+                50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+            const bool shown = serve_until(
+                [&] {
+                    const std::vector<ShownTooltip> tips = shown_tooltips();
+                    return tips.size() == 1 && tips[0].text == target->title &&
+                           tips[0].area.x + (tips[0].area.width / 2) >= left &&
+                           tips[0].area.x + (tips[0].area.width / 2) <= right &&
+                           has_content(tips[0].area);
+                },
+                30);
+            g_source_remove(tick);
+            std::string seen;
+            for (const ShownTooltip& tip : shown_tooltips())
+                seen += " [" + tip.text + " at " + std::to_string(tip.area.x) + "," +
+                        std::to_string(tip.area.y) + "]";
+            ASSERT_TRUE(shown) << "step " << step << ": no drawn tooltip \"" << target->title
+                               << "\" under " << target->id << "; shown:" << seen;
+        }
+        // Back on a place without a title, no tooltip stays.
+        ASSERT_TRUE(move_pointer(origin_x + 800, origin_y + 500));
+        EXPECT_TRUE(serve_until([] { return shown_tooltips().empty(); }, 30));
     });
 }
 

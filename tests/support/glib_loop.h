@@ -8,13 +8,14 @@
 
 namespace tavrinel::test {
 
-// Serves the default main context until `done` holds; false when it still does not after a
-// limit that a working machine never reaches (a stuck wait fails instead of hanging). The
-// loop is woken now and then, so conditions on other processes are looked at again too.
-inline bool serve_until(const std::function<bool()>& done) {
+// Serves the default main context until `done` holds; false when it still does not after
+// `seconds`, a limit that a working machine never reaches (a stuck wait fails instead of
+// hanging). The loop is woken now and then, so conditions on other processes are looked at
+// again too.
+inline bool serve_until(const std::function<bool()>& done, guint seconds = 120) {
     bool gave_up = false;
     const guint guard = g_timeout_add_seconds(
-        120,
+        seconds,
         [](gpointer flag) -> gboolean {
             *static_cast<bool*>(flag) = true;
             return G_SOURCE_REMOVE;

@@ -11,6 +11,7 @@ add_library(tavrinel_linux_host STATIC
   ${CMAKE_CURRENT_LIST_DIR}/web_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_view_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tooltip_requery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_trace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_host_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sigterm_exit.cpp

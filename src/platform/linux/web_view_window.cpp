@@ -94,6 +94,7 @@ Result<std::unique_ptr<WebViewWindow>> WebViewWindow::create(const HostWindowSpe
     }
     gtk_container_add(GTK_CONTAINER(widget), view);
     gtk_widget_show(view);
+    self->tooltip_requery_ = std::make_unique<TooltipRequery>(view);
 
     g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), raw);
     g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), raw);

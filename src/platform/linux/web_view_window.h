@@ -11,6 +11,7 @@
 
 #include "platform/api/window.h"
 #include "platform/linux/host_context.h"
+#include "platform/linux/tooltip_requery.h"
 #include "platform/linux/web_context.h"
 
 namespace tavrinel::platform::linux_host {
@@ -132,6 +133,7 @@ class WebViewWindow : public Window {
     // Set by set_decorations() when the frame changes until the next configure.
     bool frame_changing_ = false;
     std::optional<PendingCentre> pending_centre_;
+    std::unique_ptr<TooltipRequery> tooltip_requery_;
 };
 
 }  // namespace tavrinel::platform::linux_host
