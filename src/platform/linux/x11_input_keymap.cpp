@@ -1,8 +1,10 @@
 // Keyboard mapping reads and spare-keycode remapping for synthetic typing.
 // A remapped keycode keeps its new keysym until restore_remapped_keys(), so repeated
-// characters reuse it and clients that read the mapping late still see the right symbol.
+// characters reuse it and clients that read the mapping late still see the right symbol; it
+// is remapped to another only after a settle.
 #include "platform/linux/x11_input_keymap.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -11,8 +13,10 @@
 namespace tavrinel::platform::x11 {
 namespace {
 
-// Time given to clients to read a keycode's old meaning before it is remapped again.
-constexpr std::chrono::milliseconds kRemapSettle{60};
+// Time given to clients to look up the keys sent on a keycode before it is remapped again.
+// Some (Xlib with XKB, as Tk uses it) read the mapping only when they handle the key, so a
+// busy client must have had time to get there.
+constexpr std::chrono::milliseconds kRemapSettle{250};
 
 }  // namespace
 
@@ -77,57 +81,100 @@ KeyCode KeyboardMap::keycode_of(KeySym keysym) const {
     return stroke ? stroke->keycode : 0;
 }
 
-std::optional<KeyStroke> KeyboardMap::spare_stroke(KeySym keysym) {
-    auto found = remapped_.find(keysym);
-    if (found != remapped_.end()) {
+std::optional<KeyStroke> KeyboardMap::spare_stroke(KeySym keysym, bool may_settle) {
+    if (auto found = remapped_.find(keysym); found != remapped_.end()) {
         last_use_[found->second] = ++use_counter_;
+        in_flight_.insert(found->second);
         return KeyStroke{found->second, false};
     }
-    if (spare_.empty())
-        return std::nullopt;
-
+    // A keycode never used in this typing, else the least recently used one whose keys have
+    // been handled.
     KeyCode chosen = 0;
     for (KeyCode code : spare_) {
+        if (in_flight_.contains(code))
+            continue;
         if (!last_use_.contains(code)) {
             chosen = code;
             break;
         }
+        if (chosen == 0 || last_use_[code] < last_use_[chosen])
+            chosen = code;
     }
     if (chosen == 0) {
-        chosen = spare_.front();
-        for (KeyCode code : spare_) {
-            if (last_use_[code] < last_use_[chosen])
-                chosen = code;
-        }
-        for (auto it = remapped_.begin(); it != remapped_.end(); ++it) {
-            if (it->second == chosen) {
-                remapped_.erase(it);
-                break;
-            }
-        }
-        XSync(display_, False);
-        std::this_thread::sleep_for(kRemapSettle);
+        if (!may_settle || spare_.empty())
+            return std::nullopt;
+        send_remaps();
+        settle();
+        return spare_stroke(keysym, false);
     }
-    map_keycode(chosen, keysym);
+    for (auto it = remapped_.begin(); it != remapped_.end(); ++it) {
+        if (it->second == chosen) {
+            remapped_.erase(it);
+            break;
+        }
+    }
+    unsent_[chosen] = keysym;
     remapped_[keysym] = chosen;
     last_use_[chosen] = ++use_counter_;
+    in_flight_.insert(chosen);
     return KeyStroke{chosen, false};
 }
 
-void KeyboardMap::map_keycode(KeyCode keycode, KeySym keysym) {
-    std::vector<KeySym> row(static_cast<std::size_t>(keysyms_per_keycode_), keysym);
-    XChangeKeyboardMapping(display_, keycode, keysyms_per_keycode_, row.data(), 1);
+void KeyboardMap::send_remaps() {
+    if (unsent_.empty())
+        return;
+    XkbDescPtr xkb = XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd);
+    if (xkb == nullptr || xkb->map == nullptr) {
+        // No keyboard extension: its clients' fault cannot arise; one core change per key.
+        if (xkb != nullptr)
+            XkbFreeKeyboard(xkb, 0, True);
+        for (const auto& [keycode, keysym] : unsent_) {
+            std::vector<KeySym> row(static_cast<std::size_t>(keysyms_per_keycode_), keysym);
+            XChangeKeyboardMapping(display_, keycode, keysyms_per_keycode_, row.data(), 1);
+        }
+        unsent_.clear();
+        return;
+    }
+    for (const auto& [keycode, keysym] : unsent_) {
+        // One group whose two levels are the same character (so that clients reading the
+        // core mapping do not change its case), or no group.
+        const int groups = keysym == NoSymbol ? 0 : 1;
+        // Room for the symbols first: the resize judges by the key's present layout.
+        KeySym* syms = XkbResizeKeySyms(xkb, keycode, 2 * groups);
+        if (syms == nullptr)
+            continue;
+        if (groups > 0)
+            syms[0] = syms[1] = keysym;
+        XkbSymMapPtr key = &xkb->map->key_sym_map[keycode];
+        key->kt_index[0] = XkbTwoLevelIndex;
+        key->group_info = static_cast<unsigned char>(XkbSetNumGroups(0, groups));
+        key->width = 2;
+    }
+    XkbMapChangesRec changes{};
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = spare_.front();
+    changes.num_key_syms = static_cast<unsigned char>(spare_.back() - spare_.front() + 1);
+    XkbChangeMap(display_, xkb, &changes);
+    XkbFreeKeyboard(xkb, 0, True);
+    unsent_.clear();
+}
+
+void KeyboardMap::settle() {
+    XSync(display_, False);
+    std::this_thread::sleep_for(kRemapSettle);
+    in_flight_.clear();
 }
 
 void KeyboardMap::restore_remapped_keys() {
     if (remapped_.empty())
         return;
-    std::vector<KeySym> empty(static_cast<std::size_t>(keysyms_per_keycode_), NoSymbol);
-    for (const auto& [keysym, keycode] : remapped_) {
-        XChangeKeyboardMapping(display_, keycode, keysyms_per_keycode_, empty.data(), 1);
-    }
+    unsent_.clear();
+    for (const auto& [keysym, keycode] : remapped_)
+        unsent_[keycode] = NoSymbol;
+    send_remaps();
     remapped_.clear();
     last_use_.clear();
+    in_flight_.clear();
     XSync(display_, False);
 }
 

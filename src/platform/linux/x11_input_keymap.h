@@ -5,8 +5,10 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tavrinel::platform::x11 {
@@ -29,10 +31,22 @@ class KeyboardMap {
     // A key of the current layout that types `keysym` at its first or second (Shift) level.
     std::optional<KeyStroke> layout_stroke(KeySym keysym) const;
 
-    // A spare keycode mapped to `keysym` at every level; reuses one already mapped to it.
-    // When every spare keycode is taken, the least recently used one is remapped after the
-    // display has been given time to deliver the keys sent with its earlier meaning.
-    std::optional<KeyStroke> spare_stroke(KeySym keysym);
+    // A spare keycode for `keysym`; reuses one already mapped to it. The new mappings are
+    // sent by send_remaps(), which must come before the keys. A client may look a key up
+    // only when it handles it (Xlib with XKB, as Tk uses it, reads the mapping then), so a
+    // keycode that keys were sent on since the last settle() is never given another
+    // character. Without a free keycode none is returned, unless `may_settle`: then the
+    // chosen mappings are sent, it settles, and the least recently used keycode is taken.
+    std::optional<KeyStroke> spare_stroke(KeySym keysym, bool may_settle);
+
+    // Sends the mappings chosen since the last call as one change that spans every spare
+    // keycode: Xlib with XKB drops a change notice that reaches it while it reads the keys of
+    // an earlier one, so each notice must name all the keys that may have changed.
+    void send_remaps();
+
+    // Waits until the display has handled every request sent so far, then long enough for
+    // clients to have handled the keys sent on spare keycodes.
+    void settle();
 
     // The keycode of a modifier or other named key of the layout; 0 when it has none.
     KeyCode keycode_of(KeySym keysym) const;
@@ -45,7 +59,6 @@ class KeyboardMap {
 
   private:
     const KeySym* keysyms_of(KeyCode keycode) const;
-    void map_keycode(KeyCode keycode, KeySym keysym);
 
     Display* display_;
     int min_keycode_ = 8;
@@ -55,6 +68,10 @@ class KeyboardMap {
     std::vector<KeyCode> spare_;
     std::unordered_map<KeySym, KeyCode> remapped_;
     std::unordered_map<KeyCode, std::uint64_t> last_use_;
+    // Keycodes whose keys clients may not have looked up yet (used since the last settle).
+    std::unordered_set<KeyCode> in_flight_;
+    // Chosen mappings not sent yet.
+    std::map<KeyCode, KeySym> unsent_;
     std::uint64_t use_counter_ = 0;
 };
 
