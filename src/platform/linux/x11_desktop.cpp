@@ -50,6 +50,7 @@ struct X11Desktop::State {
     xcb_atom_t net_wm_state_hidden = XCB_ATOM_NONE;
     xcb_atom_t net_supporting_wm_check = XCB_ATOM_NONE;
     xcb_atom_t wm_state = XCB_ATOM_NONE;
+    xcb_atom_t net_wm_pid = XCB_ATOM_NONE;
     AtspiFocusedElement accessibility;
 
     // 32-bit values of a property; empty when absent or on error.
@@ -126,6 +127,7 @@ Result<std::unique_ptr<X11Desktop>> X11Desktop::create(const std::string& displa
     state->net_wm_state_hidden = intern(connection, "_NET_WM_STATE_HIDDEN");
     state->net_supporting_wm_check = intern(connection, "_NET_SUPPORTING_WM_CHECK");
     state->wm_state = intern(connection, "WM_STATE");
+    state->net_wm_pid = intern(connection, "_NET_WM_PID");
     return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(state)));
 }
 
@@ -211,7 +213,16 @@ std::optional<Rect> X11Desktop::caret_rect(WindowHandle /*window*/) {
 }
 
 FocusedElementGeometry X11Desktop::focused_element_geometry() {
-    return state_->accessibility.read();
+    // The process of the window the user was typing in (0 when unknown).
+    const WindowHandle foreground = foreground_window();
+    std::uint32_t pid = 0;
+    if (foreground != 0 && foreground <= 0xffffffffu) {
+        const auto values = state_->property(static_cast<xcb_window_t>(foreground),
+                                             state_->net_wm_pid, XCB_ATOM_CARDINAL);
+        if (!values.empty())
+            pid = values[0];
+    }
+    return state_->accessibility.read(pid);
 }
 
 std::optional<Point> X11Desktop::cursor_position() {
