@@ -11,6 +11,7 @@
 #include "platform/linux/ibus_presence.h"
 #include "platform/linux/x11_input_keymap.h"
 #include "platform/linux/x11_input_keysym.h"
+#include "platform/linux/x11_input_ping.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -19,10 +20,19 @@
 #undef Status
 
 namespace tavrinel::platform::x11 {
+namespace {
+
+// A client that takes pings but is slower than this is not waited for further.
+constexpr std::chrono::milliseconds kPingLimit{2000};
+
+}  // namespace
 
 struct X11KeyInput::State {
-    State(Display* d, std::chrono::milliseconds idle)
-        : display(d), keymap(d), restore_after_idle(idle) {}
+    State(Display* d, std::unique_ptr<ActiveClientPing> p, std::chrono::milliseconds idle)
+        : display(d),
+          ping(std::move(p)),
+          keymap(d, [this] { return ping != nullptr && ping->answered(kPingLimit); }),
+          restore_after_idle(idle) {}
 
     // Caller holds mutex.
     bool layout_is_plain() {
@@ -39,7 +49,8 @@ struct X11KeyInput::State {
             if (auto stroke = keymap.layout_stroke(keysym))
                 return stroke;
         }
-        return keymap.spare_stroke(keysym, may_settle);
+        // Shift reaches the second level only when no other modifier or group is active.
+        return keymap.spare_stroke(keysym, use_layout, may_settle);
     }
 
     bool send_key(KeyCode keycode, bool down) {
@@ -103,6 +114,8 @@ struct X11KeyInput::State {
 
     std::mutex mutex;
     Display* display;
+    // The active window's client answers it after handling the keys (when it takes pings).
+    std::unique_ptr<ActiveClientPing> ping;
     KeyboardMap keymap;
     const std::chrono::milliseconds restore_after_idle;
     std::optional<char16_t> pending_high_surrogate;
@@ -123,8 +136,8 @@ Result<std::unique_ptr<X11KeyInput>> X11KeyInput::create(
         XCloseDisplay(display);
         return fail("The X display has no XTest extension for keyboard input.");
     }
-    return std::unique_ptr<X11KeyInput>(
-        new X11KeyInput(std::make_unique<State>(display, restore_after_idle)));
+    return std::unique_ptr<X11KeyInput>(new X11KeyInput(std::make_unique<State>(
+        display, ActiveClientPing::create(display_name), restore_after_idle)));
 }
 
 X11KeyInput::X11KeyInput(std::unique_ptr<State> state) : state_(std::move(state)) {
