@@ -6,32 +6,11 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "platform/linux/xcb_requests.h"
+
 namespace tavrinel::platform::x11 {
-namespace {
-
-template <class T>
-struct Reply {
-    T* value = nullptr;
-    explicit Reply(T* v) : value(v) {}
-    Reply(const Reply&) = delete;
-    Reply& operator=(const Reply&) = delete;
-    ~Reply() { std::free(value); }
-    T* operator->() const { return value; }
-    explicit operator bool() const { return value != nullptr; }
-};
-
-xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-}  // namespace
 
 struct ActiveClientPing::State {
     xcb_connection_t* connection = nullptr;
@@ -42,13 +21,7 @@ struct ActiveClientPing::State {
     std::uint32_t serial = 0;
 
     std::vector<std::uint32_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
-        if (!reply || reply->format != 32)
-            return {};
-        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.value));
-        const int count = xcb_get_property_value_length(reply.value) / 4;
-        return std::vector<std::uint32_t>(data, data + count);
+        return property_values(connection, window, name, type);
     }
 
     void select_root(std::uint32_t mask) {
@@ -65,22 +38,16 @@ struct ActiveClientPing::State {
 };
 
 std::unique_ptr<ActiveClientPing> ActiveClientPing::create(const std::string& display_name) {
-    int screen_number = 0;
-    xcb_connection_t* connection =
-        xcb_connect(display_name.empty() ? nullptr : display_name.c_str(), &screen_number);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
+    const XcbDisplay display = connect_xcb_display(display_name);
+    if (display.connection == nullptr)
         return nullptr;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen_number && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
+    xcb_connection_t* connection = display.connection;
     auto state = std::make_unique<State>();
     state->connection = connection;
-    state->root = screens.data->root;
-    state->net_active_window = intern(connection, "_NET_ACTIVE_WINDOW");
-    state->wm_protocols = intern(connection, "WM_PROTOCOLS");
-    state->net_wm_ping = intern(connection, "_NET_WM_PING");
+    state->root = display.screen->root;
+    state->net_active_window = intern_atom(connection, "_NET_ACTIVE_WINDOW");
+    state->wm_protocols = intern_atom(connection, "WM_PROTOCOLS");
+    state->net_wm_ping = intern_atom(connection, "_NET_WM_PING");
     return std::unique_ptr<ActiveClientPing>(new ActiveClientPing(std::move(state)));
 }
 
