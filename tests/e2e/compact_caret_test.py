@@ -1,14 +1,13 @@
 # The compact popup of the real program under openbox on a private Xvfb, in a session with an
 # accessibility bus (a private session bus, which starts it on demand): with the pointer far
-# from the GTK text field the user was typing in, the shortcut shows the popup beside the field's
-# caret, every time.
+# from the GTK text field the user has just clicked into, the shortcut shows the popup beside the
+# field's caret, every time.
 import subprocess
 import sys
 import unittest
 
-from desktop_session import wait_until
-from program_driver import TextFieldPeer, start_program_for_test, BridgeCalls
-from desktop_session import DesktopSession
+from desktop_session import DesktopSession, wait_until
+from program_driver import BridgeCalls, TextFieldPeer, start_program_for_test
 
 PROGRAM = sys.argv.pop(1)
 TEXT_FIELD = sys.argv.pop(1)
@@ -29,9 +28,17 @@ class CompactCaretTest(BridgeCalls, unittest.TestCase):
         self.assertTrue(address)
         self.session.env["DBUS_SESSION_BUS_ADDRESS"] = address
         self.session.env.pop("NO_AT_BRIDGE")
+        # The program runs before the user comes to the fields, as it does from sign-in.
+        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
         self.field = TextFieldPeer(self.session, TEXT_FIELD, "caret-target")
         self.addCleanup(self.field.process.stdout.close)
-        self.driver = start_program_for_test(self, PROGRAM, self.session, WAIT_SECONDS)
+        self.other = TextFieldPeer(self.session, TEXT_FIELD, "other-field")
+        self.addCleanup(self.other.process.stdout.close)
+
+    def activate(self, field):
+        self.xdotool("windowactivate", "--sync", str(field.window))
+        wait_until(lambda: self.xdotool("getactivewindow") == str(field.window),
+                   "the text field to be active")
 
     def xdotool(self, *args):
         return self.session.output(["xdotool", *args]).decode().strip()
@@ -55,9 +62,9 @@ class CompactCaretTest(BridgeCalls, unittest.TestCase):
         fx, fy, fw, fh = self.geometry(str(self.field.window))
 
         for attempt in range(TRIES):
-            self.xdotool("windowactivate", "--sync", str(self.field.window))
-            wait_until(lambda: self.xdotool("getactivewindow") == str(self.field.window),
-                       "the text field to be active")
+            # The user comes to the field from another window.
+            self.activate(self.other)
+            self.activate(self.field)
             self.xdotool("mousemove", "--sync", *map(str, POINTER))
             self.xdotool("key", "--clearmodifiers", "alt+shift+v")
             wait_until(self.popup_visible, "the popup to show")

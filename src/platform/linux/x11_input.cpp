@@ -167,24 +167,21 @@ std::size_t X11KeyInput::type_units(std::u16string_view units) {
     s.keymap.reload();
     const bool use_layout = s.layout_is_plain();
 
-    // What each unit types, with the events it counts for once typed; a high surrogate counts
-    // at once, its key goes out with the low half that follows, maybe in the next batch.
-    struct Typed {
-        std::optional<char32_t> code_point;
-        std::size_t events = 2;
-    };
-    std::vector<Typed> typed;
+    // What each unit types (its down and up count as 2 events once sent); a high surrogate
+    // types nothing itself, its key goes out with the low half that follows, maybe in the
+    // next batch.
+    std::vector<std::optional<char32_t>> typed;
     typed.reserve(units.size());
     for (char16_t unit : units) {
         const bool is_high = unit >= 0xd800 && unit <= 0xdbff;
         const bool is_low = unit >= 0xdc00 && unit <= 0xdfff;
         if (is_high) {
             s.pending_high_surrogate = unit;
-            typed.push_back({});
+            typed.emplace_back();
             continue;
         }
         if (is_low && !s.pending_high_surrogate) {
-            typed.push_back({});  // a lone low surrogate types nothing
+            typed.emplace_back();  // a lone low surrogate types nothing
             continue;
         }
         char32_t code_point = unit;
@@ -194,7 +191,7 @@ std::size_t X11KeyInput::type_units(std::u16string_view units) {
                          (unit - 0xdc00);
         }
         s.pending_high_surrogate.reset();
-        typed.push_back({code_point});
+        typed.emplace_back(code_point);
     }
 
     // Stretches of keys: every keycode a stretch needs is mapped before its first key is sent,
@@ -205,13 +202,13 @@ std::size_t X11KeyInput::type_units(std::u16string_view units) {
         strokes.clear();
         std::size_t end = start;
         for (; end < typed.size(); ++end) {
-            if (!typed[end].code_point) {
+            if (!typed[end]) {
                 strokes.emplace_back();
                 continue;
             }
             // Only the stretch's first key may wait for the keys before it to be looked up.
-            std::optional<KeyStroke> stroke = s.stroke_for(
-                keysym_for_code_point(*typed[end].code_point), use_layout, end == start);
+            std::optional<KeyStroke> stroke =
+                s.stroke_for(keysym_for_code_point(*typed[end]), use_layout, end == start);
             if (!stroke)
                 break;
             strokes.push_back(stroke);
@@ -225,7 +222,7 @@ std::size_t X11KeyInput::type_units(std::u16string_view units) {
                 s.finish_burst();
                 return accepted;
             }
-            accepted += typed[i].events;
+            accepted += 2;
         }
         start = end;
     }
