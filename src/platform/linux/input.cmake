@@ -6,6 +6,8 @@ add_library(tavrinel_linux_input
   ${CMAKE_CURRENT_LIST_DIR}/x11_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_keymap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_input_keysym.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11_input_ping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xcb_requests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_desktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_desktop_monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atspi_focused_element.cpp

@@ -11,31 +11,13 @@
 
 #include "platform/linux/atspi_focused_element.h"
 #include "platform/linux/x11_desktop_monitors.h"
+#include "platform/linux/xcb_requests.h"
 
 namespace tavrinel::platform::x11 {
 namespace {
 
 constexpr std::uint32_t kIconicState = 3;  // ICCCM WM_STATE
 constexpr std::uint32_t kSourcePager = 2;  // EWMH source indication
-
-template <class T>
-struct Reply {
-    T* value = nullptr;
-    explicit Reply(T* v) : value(v) {}
-    Reply(const Reply&) = delete;
-    Reply& operator=(const Reply&) = delete;
-    ~Reply() { std::free(value); }
-    T* operator->() const { return value; }
-    explicit operator bool() const { return value != nullptr; }
-};
-
-xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 }  // namespace
 
@@ -50,17 +32,12 @@ struct X11Desktop::State {
     xcb_atom_t net_wm_state_hidden = XCB_ATOM_NONE;
     xcb_atom_t net_supporting_wm_check = XCB_ATOM_NONE;
     xcb_atom_t wm_state = XCB_ATOM_NONE;
+    xcb_atom_t net_wm_pid = XCB_ATOM_NONE;
     AtspiFocusedElement accessibility;
 
     // 32-bit values of a property; empty when absent or on error.
     std::vector<std::uint32_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr));
-        if (!reply || reply->format != 32)
-            return {};
-        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.value));
-        const int count = xcb_get_property_value_length(reply.value) / 4;
-        return std::vector<std::uint32_t>(data, data + count);
+        return property_values(connection, window, name, type);
     }
 
     bool has_window_manager() {
@@ -70,7 +47,7 @@ struct X11Desktop::State {
     bool exists(xcb_window_t window) {
         if (window == 0)
             return false;
-        Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+        XcbReply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
             connection, xcb_get_window_attributes(connection, window), nullptr));
         return static_cast<bool>(reply);
     }
@@ -105,27 +82,22 @@ double x11_scale_factor() {
 }
 
 Result<std::unique_ptr<X11Desktop>> X11Desktop::create(const std::string& display_name) {
-    int screen_number = 0;
-    xcb_connection_t* connection =
-        xcb_connect(display_name.empty() ? nullptr : display_name.c_str(), &screen_number);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
+    const XcbDisplay display = connect_xcb_display(display_name);
+    if (display.connection == nullptr)
         return fail("Cannot open the X display '" + display_name + "' for window queries.");
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen_number && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
+    xcb_connection_t* connection = display.connection;
     auto state = std::make_unique<State>();
     state->connection = connection;
-    state->root = screens.data->root;
-    state->width = screens.data->width_in_pixels;
-    state->height = screens.data->height_in_pixels;
+    state->root = display.screen->root;
+    state->width = display.screen->width_in_pixels;
+    state->height = display.screen->height_in_pixels;
     state->display_name = display_name;
-    state->net_active_window = intern(connection, "_NET_ACTIVE_WINDOW");
-    state->net_wm_state = intern(connection, "_NET_WM_STATE");
-    state->net_wm_state_hidden = intern(connection, "_NET_WM_STATE_HIDDEN");
-    state->net_supporting_wm_check = intern(connection, "_NET_SUPPORTING_WM_CHECK");
-    state->wm_state = intern(connection, "WM_STATE");
+    state->net_active_window = intern_atom(connection, "_NET_ACTIVE_WINDOW");
+    state->net_wm_state = intern_atom(connection, "_NET_WM_STATE");
+    state->net_wm_state_hidden = intern_atom(connection, "_NET_WM_STATE_HIDDEN");
+    state->net_supporting_wm_check = intern_atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    state->wm_state = intern_atom(connection, "WM_STATE");
+    state->net_wm_pid = intern_atom(connection, "_NET_WM_PID");
     return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(state)));
 }
 
@@ -142,7 +114,7 @@ WindowHandle X11Desktop::foreground_window() {
     if (state_->has_window_manager())
         return 0;
     // No window manager: the window holding the input focus.
-    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(
+    XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(
         state_->connection, xcb_get_input_focus(state_->connection), nullptr));
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
         focus->focus == state_->root) {
@@ -211,11 +183,20 @@ std::optional<Rect> X11Desktop::caret_rect(WindowHandle /*window*/) {
 }
 
 FocusedElementGeometry X11Desktop::focused_element_geometry() {
-    return state_->accessibility.read();
+    // The process of the window the user was typing in (0 when unknown).
+    const WindowHandle foreground = foreground_window();
+    std::uint32_t pid = 0;
+    if (foreground != 0 && foreground <= 0xffffffffu) {
+        const auto values = state_->property(static_cast<xcb_window_t>(foreground),
+                                             state_->net_wm_pid, XCB_ATOM_CARDINAL);
+        if (!values.empty())
+            pid = values[0];
+    }
+    return state_->accessibility.read(pid);
 }
 
 std::optional<Point> X11Desktop::cursor_position() {
-    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
+    XcbReply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
         state_->connection, xcb_query_pointer(state_->connection, state_->root), nullptr));
     if (!pointer || !pointer->same_screen)
         return std::nullopt;

@@ -15,7 +15,9 @@ namespace tavrinel::platform::x11 {
 // values (a vanished window never ends the process).
 class X11Desktop final : public Desktop {
   public:
-    // Opens its own connection to `display_name` ("" means $DISPLAY).
+    // Opens its own connection to `display_name` ("" means $DISPLAY) and starts the
+    // accessibility connection (AtspiFocusedElement), so that it is there before the first
+    // lookup.
     static Result<std::unique_ptr<X11Desktop>> create(const std::string& display_name);
     ~X11Desktop() override;
     X11Desktop(const X11Desktop&) = delete;

@@ -15,7 +15,7 @@ namespace tavrinel::platform::x11 {
 // `restore_after_idle` (kRestoreAfterIdle by default), and when the object is destroyed.
 class X11KeyInput final : public KeyInput {
   public:
-    static constexpr std::chrono::milliseconds kRestoreAfterIdle{300};
+    static constexpr std::chrono::milliseconds kRestoreAfterIdle{1000};
 
     // Opens its own connection to `display_name` ("" means $DISPLAY); fails when the display
     // cannot be opened or has no XTest extension.
