@@ -7,6 +7,7 @@
 
 #include "common/image_codec.h"
 #include "common/utf8.h"
+#include "store/blob_text_pieces.h"
 #include "store/clip_database.h"
 #include "store/clip_row.h"
 #include "store/clip_search.h"
@@ -66,20 +67,8 @@ struct TextStart {
 Result<TextStart> read_text_start(const sqlite::BlobReader& value, std::size_t bound) {
     TextStart start{{}, 0};
     bool start_done = false;
-    std::string buffer;
-    std::size_t offset = 0;
-    while (offset < value.size()) {
-        const std::size_t buffer_offset = offset - buffer.size();
-        const std::size_t count = std::min(kDetailScanChunkBytes, value.size() - offset);
-        const std::size_t kept = buffer.size();
-        buffer.resize(kept + count);
-        TAVRINEL_CHECK(value.read(
-            offset, std::span(reinterpret_cast<std::uint8_t*>(buffer.data()) + kept, count)));
-        offset += count;
-        const std::size_t usable =
-            offset == value.size() ? buffer.size() : utf8_complete_prefix_length(buffer);
-        const std::string_view piece(buffer.data(), usable);
-        TAVRINEL_CHECK(check_utf8(piece, buffer_offset));
+    const auto take_piece = [&](std::string_view piece, std::size_t piece_offset) -> Status {
+        TAVRINEL_CHECK(check_utf8(piece, piece_offset));
         start.utf16_length += utf16_length(piece);
         if (!start_done) {
             const std::size_t room = bound - start.text.size();
@@ -89,8 +78,9 @@ Result<TextStart> read_text_start(const sqlite::BlobReader& value, std::size_t b
             start.text.append(piece.substr(0, take));
             start_done = take < piece.size();
         }
-        buffer.erase(0, usable);
-    }
+        return ok_status();
+    };
+    TAVRINEL_CHECK(for_each_text_piece(value, kDetailScanChunkBytes, take_piece));
     return start;
 }
 

@@ -14,6 +14,7 @@
 #include "common/image_codec.h"
 #include "common/json/writer.h"
 #include "common/utf8.h"
+#include "store/blob_text_pieces.h"
 #include "store/clip_database.h"
 #include "store/clip_records.h"
 #include "store/clip_row.h"
@@ -223,38 +224,17 @@ struct DetailRow {
     std::uint64_t raw_size = 0;
 };
 
-// Hands `visit` the value in pieces of about kScanChunkBytes, with the offset of each; a
-// piece never ends inside a UTF-8 sequence that the following bytes may complete.
-template <class Visit>
-Status for_each_text_piece(const store::sqlite::BlobReader& value, Visit&& visit) {
-    std::string buffer;
-    std::size_t offset = 0;
-    while (offset < value.size()) {
-        const std::size_t buffer_offset = offset - buffer.size();
-        const std::size_t count = std::min(kScanChunkBytes, value.size() - offset);
-        const std::size_t kept = buffer.size();
-        buffer.resize(kept + count);
-        TAVRINEL_CHECK(value.read(
-            offset, std::span(reinterpret_cast<std::uint8_t*>(buffer.data()) + kept, count)));
-        offset += count;
-        const std::size_t usable =
-            offset == value.size() ? buffer.size() : utf8_complete_prefix_length(buffer);
-        TAVRINEL_CHECK(visit(std::string_view(buffer.data(), usable), buffer_offset));
-        buffer.erase(0, usable);
-    }
-    return ok_status();
-}
-
 // Checks the value as UTF-8 text, failing as the strict text read of `column` does.
 Status check_text_value(const store::sqlite::BlobReader& value, std::string_view column) {
-    return for_each_text_piece(value, [&](std::string_view piece, std::size_t offset) -> Status {
-        Status checked = check_utf8(piece, offset);
-        if (!checked) {
-            return fail("Column " + std::string(column) +
-                        " holds text that is not UTF-8: " + checked.error());
-        }
-        return ok_status();
-    });
+    return store::for_each_text_piece(
+        value, kScanChunkBytes, [&](std::string_view piece, std::size_t offset) -> Status {
+            Status checked = check_utf8(piece, offset);
+            if (!checked) {
+                return fail("Column " + std::string(column) +
+                            " holds text that is not UTF-8: " + checked.error());
+            }
+            return ok_status();
+        });
 }
 
 Result<std::optional<DetailRow>> read_sync_clip_detail_row(store::sqlite::Connection& db,
@@ -302,18 +282,19 @@ struct TextLengths {
 
 Result<TextLengths> measure_text(const store::sqlite::BlobReader& value) {
     TextLengths lengths;
-    TAVRINEL_CHECK(for_each_text_piece(value, [&](std::string_view piece, std::size_t) {
-        if (is_valid_utf8(piece)) {
-            lengths.lossy += piece.size();
-            lengths.json += json::json_string_length(piece) - 2;
-        } else {
-            lengths.valid = false;
-            const std::string lossy = utf8_lossy(piece);
-            lengths.lossy += lossy.size();
-            lengths.json += json::json_string_length(lossy) - 2;
-        }
-        return ok_status();
-    }));
+    TAVRINEL_CHECK(store::for_each_text_piece(
+        value, kScanChunkBytes, [&](std::string_view piece, std::size_t) {
+            if (is_valid_utf8(piece)) {
+                lengths.lossy += piece.size();
+                lengths.json += json::json_string_length(piece) - 2;
+            } else {
+                lengths.valid = false;
+                const std::string lossy = utf8_lossy(piece);
+                lengths.lossy += lossy.size();
+                lengths.json += json::json_string_length(lossy) - 2;
+            }
+            return ok_status();
+        }));
     return lengths;
 }
 
