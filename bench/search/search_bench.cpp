@@ -37,6 +37,8 @@ namespace {
 
 using tavrinel::bench::HistoryHome;
 using tavrinel::bench::kFirstPaintLine;
+using tavrinel::bench::median;
+using tavrinel::bench::program_path;
 using tavrinel::bench::spawn_program;
 using tavrinel::test::Peer;
 using tavrinel::test::XSession;
@@ -67,19 +69,6 @@ const XSession& session() {
         return std::move(session).value();
     }();
     return *started;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-std::string program_path() {
-    const char* other = std::getenv("TAVRINEL_BENCH_PROGRAM");
-    return other != nullptr && other[0] != '\0' ? other : TAVRINEL_PROGRAM;
 }
 
 // A 32×32 icon of one colour per application, as the capture stores it.
@@ -267,7 +256,7 @@ void search_rounds(benchmark::State& state, int clips, bool icons) {
         tavrinel::test::EnvironmentChanges environment = session().environment();
         environment.add(home.folders().environment());
         environment.set("TAVRINEL_STARTUP_TRACE", "1");
-        Peer program = spawn_program({program_path()}, environment);
+        Peer program = spawn_program({program_path(TAVRINEL_PROGRAM)}, environment);
         wait_for_first_paint(program);
         std::this_thread::sleep_for(kSettle);
         DamageProbe probe;
