@@ -40,6 +40,8 @@ using tavrinel::bench::filled_history;
 using tavrinel::bench::HistoryHome;
 using tavrinel::bench::kFirstPaintLine;
 using tavrinel::bench::measure_rest;
+using tavrinel::bench::median;
+using tavrinel::bench::program_path;
 using tavrinel::bench::Rest;
 using tavrinel::bench::spawn_program;
 using tavrinel::bench::wait_for_stored_copy;
@@ -67,14 +69,6 @@ const XSession& session() {
         return std::move(session).value();
     }();
     return *started;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 // ---- memory -------------------------------------------------------------------------------
@@ -231,13 +225,6 @@ struct Home {
     }
 };
 
-// The program measured: the one built beside this benchmark, or another build (an earlier one,
-// for a before-and-after) named by TAVRINEL_BENCH_PROGRAM.
-std::string program_path() {
-    const char* other = std::getenv("TAVRINEL_BENCH_PROGRAM");
-    return other != nullptr && other[0] != '\0' ? other : TAVRINEL_PROGRAM;
-}
-
 Peer spawn(const std::vector<std::string>& argv, const Home& home) {
     return spawn_program(argv, home.environment());
 }
@@ -295,7 +282,7 @@ void BM_SpawnToFirstCopyAndPaint(benchmark::State& state) {
         const Home home;
         copy_before_start(session(), "copied before start " + std::to_string(run++));
         const auto started = Clock::now();
-        Peer program = spawn({program_path()}, home);
+        Peer program = spawn({program_path(TAVRINEL_PROGRAM)}, home);
         std::optional<double> paint;
         std::thread reader([&] {
             while (auto line = program.read_line(kPatience)) {
@@ -336,7 +323,7 @@ void BM_ResidentHiddenAndShown(benchmark::State& state) {
     for (auto _ : state) {
         const Home home;
         const Home floor_home;
-        Peer program = spawn({program_path(), "--autostart"}, home);
+        Peer program = spawn({program_path(TAVRINEL_PROGRAM), "--autostart"}, home);
         Peer floor = spawn({TAVRINEL_FLOOR_HOST}, floor_home);
         ScreenProbe screen;
         std::this_thread::sleep_for(kSettle);

@@ -129,13 +129,16 @@ void register_all(StoreCache& cache) {
             ->Unit(benchmark::kMillisecond);
 
         // A rare term (a clip number: a handful of prefix hits), a frequent word, a term
-        // that matches nothing, two frequent words, and an application-name match.
-        const std::array<std::pair<const char*, const char*>, 5> searches = {{
+        // that matches nothing, two frequent words, an application-name match, and the first
+        // one and two letters a person types.
+        const std::array<std::pair<const char*, const char*>, 7> searches = {{
             {"rare", "4242"},
             {"frequent", "meeting"},
             {"nothing", "xylophone"},
             {"two_words", "invoice dead"},
             {"app_name", "Thunder"},
+            {"one_letter", "m"},
+            {"two_letters", "me"},
         }};
         for (const auto& [name, text] : searches) {
             benchmark::RegisterBenchmark(

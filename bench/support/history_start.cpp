@@ -2,7 +2,9 @@
 // so that each run copies one finished file.
 #include "bench/support/history_start.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -85,6 +87,19 @@ HistoryHome::HistoryHome(int clips) {
 
 std::filesystem::path HistoryHome::data() const {
     return folders_.data_home() / "com.marrowdyne.tavrinel";
+}
+
+std::string program_path(const char* built) {
+    const char* other = std::getenv("TAVRINEL_BENCH_PROGRAM");
+    return other != nullptr && other[0] != '\0' ? other : built;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void copy_before_start(const test::XSession& session, const std::string& text) {

@@ -38,6 +38,13 @@ class HistoryHome {
     test::HomeFolders folders_;
 };
 
+// The program measured: `built` (the one built beside the benchmark), or another build (an
+// earlier one, for a before-and-after) named by TAVRINEL_BENCH_PROGRAM.
+std::string program_path(const char* built);
+
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+double median(std::vector<double> values);
+
 // Puts `text` on the session's clipboard (xclip stays its owner); throws when it cannot.
 void copy_before_start(const test::XSession& session, const std::string& text);
 

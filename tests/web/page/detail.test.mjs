@@ -4,7 +4,16 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { rgbPngDataUrl } from '../../../src/app/web/bench/png.mjs';
-import { backendReplies, callsOf, clip, drawnLuminance, settle, startBrowser, waitUntil } from './harness.mjs';
+import {
+  backendReplies,
+  callsOf,
+  clip,
+  drawnLuminance,
+  runFramesUntil,
+  settle,
+  startBrowser,
+  waitUntil,
+} from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -349,6 +358,45 @@ describe('actions', () => {
     await success(page, 'Clip locked.');
     assert.deepEqual((await lastCall(page, 'set_clip_lock')).args, { id: 5, isLocked: true, password: null });
     await waitUntil(page, (n) => window.__fake.callsOf('list_clips').length >= n + 2, lists, 'refreshes');
+    await page.close();
+  });
+});
+
+describe('preview scroll', () => {
+  test('a new selection puts the preview back at its top without reading its scroll position', async () => {
+    const clips = [clip(1, { textPreview: 'alpha' }), clip(2, { textPreview: 'beta' })];
+    const page = await openDetail({ clips, details: { 1: { fullText: 'a line\n'.repeat(400) } } });
+    await page.evaluate(() => {
+      document.querySelector('.detail-preview').scrollTop = 600;
+    });
+    await settle(page);
+    await page.clock.runFor(32);
+    await settle(page);
+    // From here on every read of the area's scroll position is counted.
+    await page.evaluate(() => {
+      const area = document.querySelector('.detail-preview');
+      const own = Object.getOwnPropertyDescriptor(Element.prototype, 'scrollTop');
+      window.__scrollReads = 0;
+      Object.defineProperty(area, 'scrollTop', {
+        configurable: true,
+        get() {
+          window.__scrollReads += 1;
+          return own.get.call(this);
+        },
+        set(value) {
+          own.set.call(this, value);
+        },
+      });
+      window.__previewTop = () => own.get.call(area);
+      window.__fake.handlers.list_clips = ({ search }) =>
+        window.__fake.replies.list_clips.filter((item) => !search || item.textPreview.includes(search));
+    });
+    assert.ok((await page.evaluate(() => window.__previewTop())) > 0, 'the preview is scrolled');
+    // A new result without the selected clip selects the first row in the same commit.
+    await page.fill('.search-input', 'beta');
+    await waitUntil(page, () => document.querySelector('[data-clip-row="1"]') === null, null, 'new result');
+    await runFramesUntil(page, () => window.__previewTop() === 0, null, 'preview at its top');
+    assert.equal(await page.evaluate(() => window.__scrollReads), 0);
     await page.close();
   });
 });

@@ -135,6 +135,38 @@ describe('list counts and empty texts', () => {
   });
 });
 
+describe('search results', () => {
+  test('a row stays the same element through new results that still list its clip', async () => {
+    const many = Array.from({ length: 60 }, (_, index) => clip(index + 1, { textPreview: `entry ${index + 1}` }));
+    const page = await openHistory({ clips: many, totalClips: 60 });
+    // Every reply brings new objects; "e" lists the same clips, "en" drops the first two.
+    await page.evaluate(() => {
+      window.__fake.handlers.list_clips = ({ search }) =>
+        window.__fake.replies.list_clips.filter((item) => search !== 'en' || item.id > 2).map((item) => ({ ...item }));
+      for (const id of [3, 4, 10]) document.querySelector(`[data-clip-row="${id}"]`).dataset.seen = 'yes';
+    });
+    const survivors = () =>
+      page.evaluate(() => [3, 4, 10].filter((id) => document.querySelector(`[data-clip-row="${id}"]`)?.dataset.seen));
+    await page.fill('.search-input', 'e');
+    await waitUntil(
+      page,
+      () => document.querySelector('.list-count')?.textContent === '60 shown',
+      null,
+      'first result',
+    );
+    assert.deepEqual(await survivors(), [3, 4, 10]);
+    await page.fill('.search-input', 'en');
+    await waitUntil(
+      page,
+      () => document.querySelector('.list-count')?.textContent === '58 shown',
+      null,
+      'second result',
+    );
+    assert.deepEqual(await survivors(), [3, 4, 10]);
+    await page.close();
+  });
+});
+
 describe('keyboard', () => {
   test('arrow keys wrap around the shown list', async () => {
     const page = await openHistory();

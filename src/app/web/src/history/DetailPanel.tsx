@@ -1,7 +1,7 @@
 // The panel beside the clip table: the loaded detail's actions (save, lock or unlock, star,
 // delete), its facts block and its preview (image, link, rich text or long text), or the
 // empty-state text while no detail is loaded.
-import { useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { useMemo, useState, type ReactNode, type RefObject } from 'react';
 import {
   useBannerActions,
   useClipDetail,
@@ -24,6 +24,7 @@ import type { DetailActions } from './useDetailActions';
 import { useDecodedImage } from './useDecodedImage';
 import { useLongText, type LongTextState } from './useLongText';
 import { useResetOnChange } from './useResetOnChange';
+import { useScrollToTop } from './useScrollToTop';
 
 interface DetailPanelProps {
   history: HistoryActions;
@@ -92,7 +93,7 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
   const { showError } = useBannerActions();
   const longText = useLongText(detail, showError);
   const [viewerOpen, setViewerOpen] = useState(false);
-  const previewArea = useRef<HTMLDivElement>(null);
+  const { attach: attachPreview, toTop: previewToTop } = useScrollToTop();
 
   // The recognition result is cleared when the viewer opens and drawn only inside it.
   const closeViewer = () => setViewerOpen(false);
@@ -101,12 +102,11 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
     setViewerOpen(true);
   };
   // A new selection folds the text, closes the viewer and puts the preview area back at its
-  // top, in the call that selects, before the page is changed, so that no layout is forced.
+  // top before the next frame; a new list selects in its commit, where no layout may be forced.
   useStoreChange(selected, () => {
     longText.fold();
     closeViewer();
-    const area = previewArea.current;
-    if (area && area.scrollTop !== 0) area.scrollTop = 0;
+    previewToTop();
   });
   useResetOnChange(windowShown, (shown) => {
     if (!shown) closeViewer();
@@ -235,7 +235,7 @@ export function DetailPanel({ history, actions, deleteButtonRef, onDelete, onUnl
         </HeldButton>
       </div>
       {factsShown && <Facts detail={detail} />}
-      <div className="detail-preview" ref={previewArea}>
+      <div className="detail-preview" ref={attachPreview}>
         {preview}
       </div>
       {viewerOpen && !detail.isLocked && detail.imageDataUrl && imageSrc !== null && (
