@@ -56,8 +56,8 @@ Result<store::StoredClip> put_clip_back(platform::App& app,
         TAVRINEL_CHECK(set_suppressed_hash(*access.suppressed_hash, payload.read_back_hash));
     }
 
-    TAVRINEL_CHECK(
-        write_payload(*access.clipboard, *access.clipboard_lock, payload, access.lock_wait));
+    TAVRINEL_CHECK(write_payload(*access.clipboard, *access.clipboard_lock, std::move(payload),
+                                 access.lock_wait));
     return clip;
 }
 

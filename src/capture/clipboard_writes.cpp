@@ -62,8 +62,8 @@ Result<ClipboardPayload> prepare_clip_payload(const store::StoredClip& clip) {
     return payload;
 }
 
-Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock,
-                     const ClipboardPayload& payload, std::chrono::milliseconds lock_wait) {
+Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock, ClipboardPayload payload,
+                     std::chrono::milliseconds lock_wait) {
     TAVRINEL_TRY(auto held, lock_for_write(lock, lock_wait));
     switch (payload.kind) {
         case ClipboardPayload::Kind::Image:
@@ -73,25 +73,25 @@ Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock,
         case ClipboardPayload::Kind::Text:
             break;
     }
-    return clipboard.write_text(payload.text);
+    return clipboard.write_text_owned(std::move(payload.text));
 }
 
 Status write_clip_to_clipboard(platform::Clipboard& clipboard, const store::StoredClip& clip,
                                ClipboardLock& lock) {
     TAVRINEL_TRY(auto payload, prepare_clip_payload(clip));
-    return write_payload(clipboard, lock, payload);
+    return write_payload(clipboard, lock, std::move(payload));
 }
 
-Status write_clipboard_text(const ClipboardAccess& access, std::string_view text) {
+Status write_clipboard_text(const ClipboardAccess& access, std::string text) {
     TAVRINEL_TRY(auto held, lock_for_write(*access.clipboard_lock, access.lock_wait));
-    return access.clipboard->write_text(text);
+    return access.clipboard->write_text_owned(std::move(text));
 }
 
 Result<store::StoredClip> copy_clip_as_plain_text(const ClipboardAccess& access, std::int64_t id) {
     TAVRINEL_TRY(auto clip, load_unlocked_clip(access.db_path, id));
     TAVRINEL_TRY(auto text, plain_text_of_clip(clip));
     TAVRINEL_CHECK(set_suppressed_hash(*access.suppressed_hash, text_hash(text, std::nullopt)));
-    Status written = write_clipboard_text(access, text);
+    Status written = write_clipboard_text(access, std::move(text));
     if (!written.ok()) {
         (void)set_suppressed_hash(*access.suppressed_hash, std::nullopt);
         return std::move(written).take_error();

@@ -54,12 +54,12 @@ Result<ClipboardPayload> prepare_clip_payload(const store::StoredClip& clip);
 
 // Writes under the clipboard lock (lock_for_write with `lock_wait`): its busy or poisoned
 // message, else the clipboard's own message on failure. Does not touch the suppressed hash.
-Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock,
-                     const ClipboardPayload& payload,
+// The payload's text goes to the clipboard without a copy.
+Status write_payload(platform::Clipboard& clipboard, ClipboardLock& lock, ClipboardPayload payload,
                      std::chrono::milliseconds lock_wait = kClipboardWriteLockWait);
 Status write_clip_to_clipboard(platform::Clipboard& clipboard, const store::StoredClip& clip,
                                ClipboardLock& lock);
-Status write_clipboard_text(const ClipboardAccess& access, std::string_view text);
+Status write_clipboard_text(const ClipboardAccess& access, std::string text);
 
 // Puts the clip's text alone on the clipboard (suppressed first, withdrawn on failure).
 Result<store::StoredClip> copy_clip_as_plain_text(const ClipboardAccess& access, std::int64_t id);

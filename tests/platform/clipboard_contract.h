@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -111,12 +112,21 @@ TYPED_TEST_P(ClipboardContract, WrittenTextReadsBackAsOfferedAndAlone) {
         "",
         large,
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text.substr(0, 40));
-        const std::uint32_t before = this->clipboard().sequence_number();
-        ASSERT_TRUE(this->clipboard().write_text(text).ok());
-        EXPECT_TRUE(this->counter_moved_from(before));
-        this->expect_content({.text = text});
+    // A text handed over offers the same bytes as one lent.
+    using Write = Status (*)(platform::Clipboard&, const std::string&);
+    const std::pair<const char*, Write> writes[] = {
+        {"lent", [](platform::Clipboard& c, const std::string& t) { return c.write_text(t); }},
+        {"handed over",
+         [](platform::Clipboard& c, const std::string& t) { return c.write_text_owned(t); }},
+    };
+    for (const auto& [how, write] : writes) {
+        for (const std::string& text : cases) {
+            SCOPED_TRACE(std::string(how) + ": " + text.substr(0, 40));
+            const std::uint32_t before = this->clipboard().sequence_number();
+            ASSERT_TRUE(write(this->clipboard(), text).ok());
+            EXPECT_TRUE(this->counter_moved_from(before));
+            this->expect_content({.text = text});
+        }
     }
 }
 

@@ -91,6 +91,8 @@ class Clipboard {
 
     // Each write replaces the whole clipboard content and fails with the system's message.
     virtual Status write_text(std::string_view text) = 0;
+    // The same, for a caller that gives the text up: a backend may offer it without a copy.
+    virtual Status write_text_owned(std::string text) = 0;
     // `html_fragment` is offered in the platform's HTML format beside the plain text.
     virtual Status write_text_and_html(std::string_view text, std::string_view html_fragment) = 0;
     virtual Status write_image(const PngImage& image) = 0;

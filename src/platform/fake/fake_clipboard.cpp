@@ -104,7 +104,7 @@ ClipboardRead<std::string> FakeClipboard::read_privacy_hint() {
 }
 
 Status FakeClipboard::replace(std::string_view name, std::string_view detail,
-                              FakeClipboardContent content) {
+                              FakeClipboardContent&& content) {
     if (auto error = call(name, detail))
         return fail(*error);
     {
@@ -122,6 +122,13 @@ Status FakeClipboard::write_text(std::string_view text) {
     FakeClipboardContent content;
     content.text = std::string(text);
     return replace("clipboard.write_text", text, std::move(content));
+}
+
+Status FakeClipboard::write_text_owned(std::string text) {
+    FakeClipboardContent content;
+    content.text = std::move(text);
+    const std::string_view written = *content.text;
+    return replace("clipboard.write_text", written, std::move(content));
 }
 
 Status FakeClipboard::write_text_and_html(std::string_view text, std::string_view html_fragment) {

@@ -66,13 +66,16 @@ class FakeClipboard : public Clipboard, private Recorder {
     ClipboardRead<ClipboardImage> read_image() override;
     ClipboardRead<std::string> read_privacy_hint() override;
     Status write_text(std::string_view text) override;
+    // Logged and failed as write_text: it is the same write.
+    Status write_text_owned(std::string text) override;
     Status write_text_and_html(std::string_view text, std::string_view html_fragment) override;
     Status write_image(const PngImage& image) override;
     Status clear() override;
 
   private:
     std::uint32_t current_sequence() const;
-    Status replace(std::string_view name, std::string_view detail, FakeClipboardContent content);
+    // `detail` may view `content`, which is taken only once the call is logged.
+    Status replace(std::string_view name, std::string_view detail, FakeClipboardContent&& content);
     // Waits while reads are held; `held` holds mutex_.
     void wait_while_held(std::unique_lock<std::mutex>& held);
     // A read of `field` of the content, as `name` in the call log.

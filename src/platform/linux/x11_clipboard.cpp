@@ -42,10 +42,11 @@ ClipboardRead<T> status_only(SelectionReadStatus status) {
     }
 }
 
-std::string latin1_to_utf8(const std::vector<uint8_t>& bytes) {
+std::string latin1_to_utf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
-    for (uint8_t byte : bytes) {
+    for (char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
         if (byte < 0x80) {
             text.push_back(static_cast<char>(byte));
         } else {
@@ -57,32 +58,29 @@ std::string latin1_to_utf8(const std::vector<uint8_t>& bytes) {
 }
 
 // ICCCM STRING is Latin-1; characters outside it become '?'.
-std::vector<uint8_t> utf8_to_latin1(std::string_view text) {
-    std::vector<uint8_t> out;
+std::string utf8_to_latin1(std::string_view text) {
+    std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         auto lead = static_cast<uint8_t>(text[i]);
         size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         if (length == 2 && i + 1 < text.size() && lead >= 0xC2 && lead <= 0xC3) {
-            out.push_back(static_cast<uint8_t>(((lead & 0x1F) << 6) | (text[i + 1] & 0x3F)));
+            out.push_back(static_cast<char>(((lead & 0x1F) << 6) | (text[i + 1] & 0x3F)));
         } else {
-            out.push_back(length == 1 ? lead : '?');
+            out.push_back(length == 1 ? text[i] : '?');
         }
         i += std::min(length, text.size() - i);
     }
     return out;
 }
 
-std::shared_ptr<const std::vector<uint8_t>> shared_bytes(std::string_view text) {
-    return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
-}
-
 // ASCII reads the same in Latin-1: such a text offers one copy of its bytes for every target.
-std::vector<OfferedTarget> text_targets(std::string_view text) {
-    auto utf8 = shared_bytes(text);
-    const bool ascii = std::all_of(text.begin(), text.end(),
+// The text itself is what the UTF-8 targets serve.
+std::vector<OfferedTarget> text_targets(std::string text) {
+    auto utf8 = std::make_shared<const std::string>(std::move(text));
+    const bool ascii = std::all_of(utf8->begin(), utf8->end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    auto latin1 = ascii ? utf8 : std::make_shared<const std::vector<uint8_t>>(utf8_to_latin1(text));
+    auto latin1 = ascii ? utf8 : std::make_shared<const std::string>(utf8_to_latin1(*utf8));
     return {{"UTF8_STRING", "UTF8_STRING", utf8},
             {"TEXT", "UTF8_STRING", utf8},
             {"STRING", "STRING", std::move(latin1)}};
@@ -117,12 +115,12 @@ ClipboardRead<std::string> X11Clipboard::read_text() {
     bool utf8 = offers(targets.targets, "UTF8_STRING");
     if (!utf8 && !offers(targets.targets, "STRING"))
         return ClipboardRead<std::string>::absent();
-    SelectionRead read = reader_->read(utf8 ? "UTF8_STRING" : "STRING", started);
+    SelectionTextRead read = reader_->read_text(utf8 ? "UTF8_STRING" : "STRING", started);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<std::string>(read.status);
     if (!utf8)
         return ClipboardRead<std::string>::ok(latin1_to_utf8(read.bytes));
-    return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
+    return ClipboardRead<std::string>::ok(std::move(read.bytes));
 }
 
 ClipboardRead<std::string> X11Clipboard::read_offered(const char* target) {
@@ -133,10 +131,10 @@ ClipboardRead<std::string> X11Clipboard::read_offered(const char* target) {
     }
     if (!offers(targets.targets, target))
         return ClipboardRead<std::string>::absent();
-    SelectionRead read = reader_->read(target, started);
+    SelectionTextRead read = reader_->read_text(target, started);
     if (read.status != SelectionReadStatus::kOk)
         return status_only<std::string>(read.status);
-    return ClipboardRead<std::string>::ok(std::string(read.bytes.begin(), read.bytes.end()));
+    return ClipboardRead<std::string>::ok(std::move(read.bytes));
 }
 
 ClipboardRead<std::string> X11Clipboard::read_html() {
@@ -172,20 +170,25 @@ ClipboardRead<ClipboardImage> X11Clipboard::read_image() {
 }
 
 Result<void> X11Clipboard::write_text(std::string_view text) {
+    return write_text_owned(std::string(text));
+}
+
+Result<void> X11Clipboard::write_text_owned(std::string text) {
     reader_->forget_targets();
-    return owner_->offer(text_targets(text));
+    return owner_->offer(text_targets(std::move(text)));
 }
 
 Result<void> X11Clipboard::write_text_and_html(std::string_view text,
                                                std::string_view html_fragment) {
-    std::vector<OfferedTarget> targets = text_targets(text);
-    targets.push_back({"text/html", "text/html", shared_bytes(html_fragment)});
+    std::vector<OfferedTarget> targets = text_targets(std::string(text));
+    targets.push_back(
+        {"text/html", "text/html", std::make_shared<const std::string>(html_fragment)});
     reader_->forget_targets();
     return owner_->offer(std::move(targets));
 }
 
 Result<void> X11Clipboard::write_image(const PngImage& image) {
-    auto png = std::make_shared<const std::vector<uint8_t>>(image.png);
+    auto png = std::make_shared<const std::string>(image.png.begin(), image.png.end());
     reader_->forget_targets();
     return owner_->offer({{"image/png", "image/png", png}});
 }

@@ -28,6 +28,7 @@ class X11Clipboard final : public Clipboard {
     ClipboardRead<ClipboardImage> read_image() override;
     ClipboardRead<std::string> read_privacy_hint() override;
     Result<void> write_text(std::string_view text) override;
+    Result<void> write_text_owned(std::string text) override;
     Result<void> write_text_and_html(std::string_view text,
                                      std::string_view html_fragment) override;
     Result<void> write_image(const PngImage& image) override;

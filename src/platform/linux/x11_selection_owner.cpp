@@ -235,10 +235,11 @@ bool X11SelectionOwner::serve_target(const XSelectionRequestEvent& request, Atom
     if (found == offer_.end())
         return false;
     Atom type = connection_->atom(found->type.c_str());
-    const std::vector<uint8_t>& bytes = *found->bytes;
+    const std::string& bytes = *found->bytes;
     if (bytes.size() <= chunk_size_) {
         XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
-                        bytes.data(), static_cast<int>(bytes.size()));
+                        reinterpret_cast<const unsigned char*>(bytes.data()),
+                        static_cast<int>(bytes.size()));
         return true;
     }
     // INCR: announce the size; each PropertyDelete by the requestor asks for the next chunk.
@@ -261,10 +262,11 @@ void X11SelectionOwner::continue_transfer(const XPropertyEvent& event) {
     if (found == transfers_.end())
         return;
     Display* display = connection_->display();
-    const std::vector<uint8_t>& bytes = *found->bytes;
+    const std::string& bytes = *found->bytes;
     size_t count = std::min(chunk_size_, bytes.size() - found->offset);
     XChangeProperty(display, found->requestor, found->property, found->type, 8, PropModeReplace,
-                    bytes.data() + found->offset, static_cast<int>(count));
+                    reinterpret_cast<const unsigned char*>(bytes.data()) + found->offset,
+                    static_cast<int>(count));
     found->offset += count;
     found->last_activity = Clock::now();
     if (count == 0) {  // the empty chunk that ends the transfer has been written

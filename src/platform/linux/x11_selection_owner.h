@@ -23,7 +23,7 @@ namespace tavrinel::platform::x11 {
 struct OfferedTarget {
     std::string target;
     std::string type;
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    std::shared_ptr<const std::string> bytes;
 };
 
 // Invariants of the owner thread:
@@ -56,7 +56,7 @@ class X11SelectionOwner {
         ::Window requestor;
         Atom property;
         Atom type;
-        std::shared_ptr<const std::vector<uint8_t>> bytes;
+        std::shared_ptr<const std::string> bytes;
         size_t offset = 0;
         std::chrono::steady_clock::time_point last_activity;
     };

@@ -87,7 +87,7 @@ TargetsRead X11SelectionReader::read_targets(std::uint32_t generation, Started s
         kept_generation_ = 0;
         forgotten = forgotten_;
     }
-    SelectionRead raw = read_locked(connection_->atom("TARGETS"), started);
+    SelectionRead raw = read_locked<std::vector<uint8_t>>(connection_->atom("TARGETS"), started);
     TargetsRead result;
     result.status = raw.status;
     if (raw.status != SelectionReadStatus::kOk)
@@ -121,10 +121,18 @@ void X11SelectionReader::forget_targets() {
 
 SelectionRead X11SelectionReader::read(const std::string& target, Started started) {
     std::lock_guard<std::mutex> held(mutex_);
-    return read_locked(connection_->atom(target.c_str()), started);
+    return read_locked<std::vector<uint8_t>>(connection_->atom(target.c_str()), started);
 }
 
-X11SelectionReader::Take X11SelectionReader::take_property(::Window window, SelectionRead& out) {
+SelectionTextRead X11SelectionReader::read_text(const std::string& target, Started started) {
+    std::lock_guard<std::mutex> held(mutex_);
+    return read_locked<std::string>(connection_->atom(target.c_str()), started);
+}
+
+template <class Bytes>
+X11SelectionReader::Take X11SelectionReader::take_property(::Window window,
+                                                           BasicSelectionRead<Bytes>& out) {
+    using Byte = typename Bytes::value_type;
     Display* display = connection_->display();
     long offset = 0;
     for (;;) {
@@ -164,12 +172,12 @@ X11SelectionReader::Take X11SelectionReader::take_property(::Window window, Sele
         for (unsigned long i = 0; format != 8 && i < items; ++i) {
             if (format == 16) {
                 auto value = static_cast<uint16_t>(reinterpret_cast<short*>(data)[i]);
-                out.bytes.push_back(static_cast<std::uint8_t>(value & 0xff));
-                out.bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+                out.bytes.push_back(static_cast<Byte>(value & 0xff));
+                out.bytes.push_back(static_cast<Byte>(value >> 8));
             } else {
                 auto value = static_cast<uint32_t>(reinterpret_cast<long*>(data)[i]);
                 for (int b = 0; b < 4; ++b)
-                    out.bytes.push_back((value >> (8 * b)) & 0xff);
+                    out.bytes.push_back(static_cast<Byte>((value >> (8 * b)) & 0xff));
             }
         }
         if (data != nullptr)
@@ -183,9 +191,10 @@ X11SelectionReader::Take X11SelectionReader::take_property(::Window window, Sele
     return Take::kTaken;
 }
 
-SelectionRead X11SelectionReader::read_locked(Atom target, Started started) {
+template <class Bytes>
+BasicSelectionRead<Bytes> X11SelectionReader::read_locked(Atom target, Started started) {
     Display* display = connection_->display();
-    SelectionRead result;
+    BasicSelectionRead<Bytes> result;
     // The owner's reply follows every event sent before it; those are of earlier reads, and
     // owner changes before this read say nothing about it.
     const bool owned = XGetSelectionOwner(display, clipboard_) != None;
@@ -237,15 +246,17 @@ SelectionRead X11SelectionReader::read_locked(Atom target, Started started) {
     // The INCR value is the owner's lower bound of the size.
     std::size_t size_hint = 0;
     for (std::size_t b = std::min<std::size_t>(result.bytes.size(), 4); b-- > 0;)
-        size_hint = (size_hint << 8) | result.bytes[b];
-    return read_increments(requestor.window, started, size_hint);
+        size_hint = (size_hint << 8) | static_cast<std::uint8_t>(result.bytes[b]);
+    return read_increments<Bytes>(requestor.window, started, size_hint);
 }
 
 // Phase 2: INCR chunks, each announced by a new value of the property; an empty one ends.
-SelectionRead X11SelectionReader::read_increments(::Window window, Started started,
-                                                  std::size_t size_hint) {
+template <class Bytes>
+BasicSelectionRead<Bytes> X11SelectionReader::read_increments(::Window window, Started started,
+                                                              std::size_t size_hint) {
+    using Read = BasicSelectionRead<Bytes>;
     Display* display = connection_->display();
-    SelectionRead whole;
+    Read whole;
     whole.format = 8;
     // Room for what the owner announced, within the limit: no copy as the data grows.
     whole.bytes.reserve(std::min(size_hint, limits_.max_bytes));
@@ -256,26 +267,25 @@ SelectionRead X11SelectionReader::read_increments(::Window window, Started start
         while (!chunk_ready) {
             if (!connection_->wait_for_event(chunk_deadline)) {
                 const bool late = Clock::now() >= end;
-                return SelectionRead{
-                    late ? SelectionReadStatus::kTooSlow : SelectionReadStatus::kTruncated,
-                    {},
-                    8,
-                    {}};
+                return Read{late ? SelectionReadStatus::kTooSlow : SelectionReadStatus::kTruncated,
+                            {},
+                            8,
+                            {}};
             }
             XEvent event;
             XNextEvent(display, &event);
             if (is_owner_change(event))
-                return SelectionRead{SelectionReadStatus::kOwnerChanged, {}, 8, {}};
+                return Read{SelectionReadStatus::kOwnerChanged, {}, 8, {}};
             chunk_ready = event.type == PropertyNotify && event.xproperty.window == window &&
                           event.xproperty.atom == property_ &&
                           event.xproperty.state == PropertyNewValue;
         }
         if (Clock::now() >= end)
-            return SelectionRead{SelectionReadStatus::kTooSlow, {}, 8, {}};
+            return Read{SelectionReadStatus::kTooSlow, {}, 8, {}};
         const std::size_t before = whole.bytes.size();
         const Take taken = take_property(window, whole);
         if (taken == Take::kTooLarge)
-            return SelectionRead{SelectionReadStatus::kTooLarge, {}, 8, {}};
+            return Read{SelectionReadStatus::kTooLarge, {}, 8, {}};
         if (taken == Take::kMissing)
             continue;  // already consumed
         if (whole.bytes.size() == before)

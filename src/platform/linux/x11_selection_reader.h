@@ -50,12 +50,16 @@ struct SelectionReadLimits {
     std::chrono::milliseconds longest = kLongestRead;
 };
 
-struct SelectionRead {
+template <class Bytes = std::vector<uint8_t>>
+struct BasicSelectionRead {
     SelectionReadStatus status = SelectionReadStatus::kNoOwner;
     std::string type;  // name of the property type the owner chose
     int format = 8;    // 8, 16 or 32; items of 16 and 32 bits are packed as 2 and 4 bytes
-    std::vector<uint8_t> bytes;
+    Bytes bytes;
 };
+using SelectionRead = BasicSelectionRead<>;
+// Text is read straight into the string the api hands on.
+using SelectionTextRead = BasicSelectionRead<std::string>;
 
 struct TargetsRead {
     SelectionReadStatus status = SelectionReadStatus::kNoOwner;
@@ -84,6 +88,8 @@ class X11SelectionReader {
     void forget_targets();
     // One target's data, at the pace begun at `started` and within the size limit.
     SelectionRead read(const std::string& target, Started started);
+    // The same, with the data in a string.
+    SelectionTextRead read_text(const std::string& target, Started started);
 
   private:
     enum class Take { kTaken, kMissing, kTooLarge };
@@ -92,13 +98,17 @@ class X11SelectionReader {
                        int fixes_event_base);
     // The time by which a read begun at `started` must end, with `received` bytes so far.
     std::chrono::steady_clock::time_point end_of(Started started, std::size_t received) const;
-    SelectionRead read_locked(Atom target, Started started);
+    template <class Bytes>
+    BasicSelectionRead<Bytes> read_locked(Atom target, Started started);
     // `size_hint`: the size the owner announced, which the data is expected to reach.
-    SelectionRead read_increments(::Window window, Started started, std::size_t size_hint);
+    template <class Bytes>
+    BasicSelectionRead<Bytes> read_increments(::Window window, Started started,
+                                              std::size_t size_hint);
     bool is_owner_change(const XEvent& event) const;
     // Reads and deletes the whole property, appending to out.bytes while the total stays
     // within the size limit.
-    Take take_property(::Window window, SelectionRead& out);
+    template <class Bytes>
+    Take take_property(::Window window, BasicSelectionRead<Bytes>& out);
 
     std::unique_ptr<X11Connection> connection_;
     SelectionReadLimits limits_;

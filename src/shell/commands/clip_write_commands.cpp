@@ -33,9 +33,8 @@ Result<Reply> copy_text_value_body(std::reference_wrapper<platform::Platform> pl
     if (!clip)
         return fail(kNothingToSaveMessage);
     TAVRINEL_CHECK(capture::set_suppressed_hash(*state->suppressed_hash, clip->content_hash));
-    const std::string_view bytes(reinterpret_cast<const char*>(clip->raw_data.data()),
-                                 clip->raw_data.size());
-    Status written = capture::write_clipboard_text(clipboard_access(p, *state), bytes);
+    Status written = capture::write_clipboard_text(
+        clipboard_access(p, *state), std::string(clip->raw_data.begin(), clip->raw_data.end()));
     if (!written.ok()) {
         (void)capture::set_suppressed_hash(*state->suppressed_hash, std::nullopt);
         return std::move(written).take_error();

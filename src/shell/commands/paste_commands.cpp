@@ -178,7 +178,8 @@ Result<std::string> paste_multiple_clips(platform::Platform& platform,
                                       joined.size()),
         std::nullopt);
     TAVRINEL_CHECK(capture::set_suppressed_hash(*state->suppressed_hash, hash));
-    Status written = capture::write_clipboard_text(clipboard_access(platform, *state), joined);
+    Status written =
+        capture::write_clipboard_text(clipboard_access(platform, *state), std::move(joined));
     if (!written.ok()) {
         (void)capture::set_suppressed_hash(*state->suppressed_hash, std::nullopt);
         return std::move(written).take_error();
