@@ -125,8 +125,9 @@ TEST_F(OrderedCommandsTest, WhileTheSlowStepIsHeldTheEventLoopAnswersOtherCalls)
         fake_.app.run_until([&] { return call->answered(); });
         EXPECT_EQ(call->answer_count(), 1u);
         EXPECT_TRUE(call->outcome().ok) << call->outcome().payload;
-        if (!c.reply.empty())
+        if (!c.reply.empty()) {
             EXPECT_EQ(call->outcome().payload, c.reply);
+        }
         paste_turns(platform_)->wait_until_idle();
     }
 }

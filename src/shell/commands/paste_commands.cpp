@@ -54,11 +54,11 @@ std::function<void()> reshow_main_window_after_paste(platform::Platform& platfor
 Status hide_unless_kept(platform::Platform& platform, bool keep) {
     if (keep)
         return ok_status();
-    TAVRINEL_CHECK(
-        capture::run_on_main_thread_and_wait<bool>(platform.app, [&platform]() -> Result<bool> {
-            TAVRINEL_CHECK(window::hide_main_window(platform));
-            return true;
-        }));
+    const auto hide = [&platform]() -> Result<bool> {
+        TAVRINEL_CHECK(window::hide_main_window(platform));
+        return true;
+    };
+    TAVRINEL_CHECK(capture::run_on_main_thread_and_wait<bool>(platform.app, hide));
     return ok_status();
 }
 
