@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 
 #include "capture/clip_restore.h"
 #include "capture/clipboard_monitor.h"
@@ -208,11 +209,18 @@ TEST_F(CaptureX11Test, ActivateClipOfEachTypeIsReadBackByXclipAndNotStoredAgain)
         {"html",
          [&] {
              std::uint32_t before = clipboard_->sequence_number();
-             ScriptedOwner owner(session_->display(),
-                                 {{"UTF8_STRING", "leaning text"}, {"text/html", html}},
-                                 OwnerBehaviour::kServe);
+             std::optional<ScriptedOwner> owner;
+             owner.emplace(session_->display(),
+                           std::map<std::string, std::string>{{"UTF8_STRING", "leaning text"},
+                                                              {"text/html", html}},
+                           OwnerBehaviour::kServe);
              wait_for_new_owner(before);
              monitor_->poll_once();
+             // Its going is a change of owner too: seen before the next copy, it cannot
+             // stand in for that copy's change.
+             const std::uint32_t owned = clipboard_->sequence_number();
+             owner.reset();
+             wait_for_new_owner(owned);
          },
          "text/html", html, "Text copied back to the clipboard."},
         {"image", [&] { copy_with_xclip(std::string(png.begin(), png.end()), "image/png"); },
