@@ -36,6 +36,7 @@
 namespace {
 
 using tavrinel::bench::copy_before_start;
+using tavrinel::bench::desktop_session;
 using tavrinel::bench::filled_history;
 using tavrinel::bench::HistoryHome;
 using tavrinel::bench::kFirstPaintLine;
@@ -47,7 +48,6 @@ using tavrinel::bench::spawn_program;
 using tavrinel::bench::wait_for_stored_copy;
 using tavrinel::test::Peer;
 using tavrinel::test::process_tree;
-using tavrinel::test::XSession;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kClips = 10'000;
@@ -60,16 +60,6 @@ constexpr std::size_t kListedThreads = 12;
 // Shortcut presses per run; each shows the window and the next hides it again.
 constexpr int kShortcutShows = 5;
 constexpr std::chrono::seconds kPatience{30};
-
-const XSession& session() {
-    static const std::unique_ptr<XSession> started = [] {
-        auto session = XSession::start({.window_manager = true});
-        if (!session.ok())
-            throw std::runtime_error(session.error());
-        return std::move(session).value();
-    }();
-    return *started;
-}
 
 // ---- memory -------------------------------------------------------------------------------
 
@@ -156,7 +146,7 @@ int ignore_x_error(Display*, XErrorEvent*) {
 
 class ScreenProbe {
   public:
-    ScreenProbe() : display_(XOpenDisplay(session().display().c_str())) {
+    ScreenProbe() : display_(XOpenDisplay(desktop_session().display().c_str())) {
         if (display_ == nullptr)
             throw std::runtime_error("cannot open the benchmark's display");
         XSetErrorHandler(ignore_x_error);
@@ -218,7 +208,7 @@ struct Home {
     HistoryHome history{kClips};
 
     tavrinel::test::EnvironmentChanges environment() const {
-        tavrinel::test::EnvironmentChanges environment = session().environment();
+        tavrinel::test::EnvironmentChanges environment = desktop_session().environment();
         environment.add(history.folders().environment());
         environment.set("TAVRINEL_STARTUP_TRACE", "1");
         return environment;
@@ -233,7 +223,7 @@ Peer spawn(const std::vector<std::string>& argv, const Home& home) {
 
 // The same host, web context and hidden window with an empty page: what any page costs.
 void BM_FloorHidden(benchmark::State& state) {
-    session();
+    desktop_session();
     for (auto _ : state) {
         const Home home;
         Peer host = spawn({TAVRINEL_FLOOR_HOST}, home);
@@ -248,7 +238,7 @@ BENCHMARK(BM_FloorHidden)->UseManualTime()->Iterations(1)->Unit(benchmark::kSeco
 // The same host and window shown with one focused text field, as the program's window is shown
 // with its search field focused: what the field's blinking caret costs at rest.
 void BM_FloorShownFocusedField(benchmark::State& state) {
-    session();
+    desktop_session();
     for (auto _ : state) {
         const Home home;
         Peer host = spawn({TAVRINEL_FLOOR_HOST, "--focused-field"}, home);
@@ -258,7 +248,7 @@ void BM_FloorShownFocusedField(benchmark::State& state) {
         // As a shown window of the program, it has the keyboard focus.
         (void)tavrinel::test::run_program(
             {"xdotool", "search", "--onlyvisible", "--name", "^Tavrinel$", "windowactivate"},
-            session().environment());
+            desktop_session().environment());
         std::this_thread::sleep_for(kSettle);
         const Rest rest =
             measure_rest(host.pid(), kIdleMeasured, "floor shown, field focused", kListedThreads);
@@ -273,14 +263,14 @@ BENCHMARK(BM_FloorShownFocusedField)->UseManualTime()->Iterations(1)->Unit(bench
 // A shown start with a copy waiting on the clipboard: spawn → that copy stored, and spawn →
 // the first painted page. The iteration time is the first copy.
 void BM_SpawnToFirstCopyAndPaint(benchmark::State& state) {
-    session();
+    desktop_session();
     filled_history(kClips);
     std::vector<double> copies;
     std::vector<double> paints;
     int run = 0;
     for (auto _ : state) {
         const Home home;
-        copy_before_start(session(), "copied before start " + std::to_string(run++));
+        copy_before_start(desktop_session(), "copied before start " + std::to_string(run++));
         const auto started = Clock::now();
         Peer program = spawn({program_path(TAVRINEL_PROGRAM)}, home);
         std::optional<double> paint;
@@ -318,7 +308,7 @@ BENCHMARK(BM_SpawnToFirstCopyAndPaint)
 // host runs beside it and is measured at the same moments: Pss depends on what else maps the
 // same libraries, so only figures taken together compare.
 void BM_ResidentHiddenAndShown(benchmark::State& state) {
-    session();
+    desktop_session();
     filled_history(kClips);
     for (auto _ : state) {
         const Home home;

@@ -35,13 +35,13 @@
 
 namespace {
 
+using tavrinel::bench::desktop_session;
 using tavrinel::bench::HistoryHome;
 using tavrinel::bench::kFirstPaintLine;
 using tavrinel::bench::median;
 using tavrinel::bench::program_path;
 using tavrinel::bench::spawn_program;
 using tavrinel::test::Peer;
-using tavrinel::test::XSession;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kPatience{60};
@@ -60,16 +60,6 @@ constexpr int kRowsRight = 560;
 constexpr int kRowsBottom = 560;
 // The search box's caret is drawn in a damage this narrow.
 constexpr int kCaretWidth = 2;
-
-const XSession& session() {
-    static const std::unique_ptr<XSession> started = [] {
-        auto session = XSession::start({.window_manager = true});
-        if (!session.ok())
-            throw std::runtime_error(session.error());
-        return std::move(session).value();
-    }();
-    return *started;
-}
 
 // A 32×32 icon of one colour per application, as the capture stores it.
 std::string icon_data_url() {
@@ -106,7 +96,7 @@ int ignore_x_error(Display*, XErrorEvent*) {
 // The benchmark's own X connection: finds the program's window, follows its damage and types.
 class DamageProbe {
   public:
-    DamageProbe() : display_(XOpenDisplay(session().display().c_str())) {
+    DamageProbe() : display_(XOpenDisplay(desktop_session().display().c_str())) {
         if (display_ == nullptr)
             throw std::runtime_error("cannot open the benchmark's display");
         XSetErrorHandler(ignore_x_error);
@@ -246,14 +236,14 @@ void wait_for_first_paint(Peer& program) {
 // Rounds of "1" then "2" (the search "12"), then both erased: the first letter narrows the
 // whole history, the second narrows the first result.
 void search_rounds(benchmark::State& state, int clips, bool icons) {
-    session();
+    desktop_session();
     std::vector<double> first;
     std::vector<double> second;
     for (auto _ : state) {
         const HistoryHome home(clips);
         if (icons)
             give_every_row_an_icon(home.database());
-        tavrinel::test::EnvironmentChanges environment = session().environment();
+        tavrinel::test::EnvironmentChanges environment = desktop_session().environment();
         environment.add(home.folders().environment());
         environment.set("TAVRINEL_STARTUP_TRACE", "1");
         Peer program = spawn_program({program_path(TAVRINEL_PROGRAM)}, environment);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -87,6 +88,16 @@ HistoryHome::HistoryHome(int clips) {
 
 std::filesystem::path HistoryHome::data() const {
     return folders_.data_home() / "com.marrowdyne.tavrinel";
+}
+
+const test::XSession& desktop_session() {
+    static const std::unique_ptr<test::XSession> started = [] {
+        auto session = test::XSession::start({.window_manager = true});
+        if (!session.ok())
+            throw std::runtime_error(session.error());
+        return std::move(session).value();
+    }();
+    return *started;
 }
 
 std::string program_path(const char* built) {

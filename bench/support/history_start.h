@@ -20,6 +20,10 @@ namespace tavrinel::bench {
 // page is painted.
 inline constexpr const char* kFirstPaintLine = "tavrinel startup: first page painted";
 
+// The benchmark process's own X session with a window manager, started at first use and kept
+// for the process; throws when it cannot start.
+const test::XSession& desktop_session();
+
 // A database of `count` text clips, made once per size for the process.
 const std::filesystem::path& filled_history(int count);
 

@@ -39,9 +39,10 @@
 
 namespace {
 
+using tavrinel::bench::desktop_session;
 using tavrinel::bench::HistoryHome;
+using tavrinel::bench::program_path;
 using tavrinel::bench::WebDriverSession;
-using tavrinel::test::XSession;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
@@ -59,21 +60,6 @@ std::size_t text_bytes() {
     const char* mib = std::getenv("TAVRINEL_BENCH_TEXT_MIB");
     const std::size_t size = mib != nullptr && mib[0] != '\0' ? std::stoul(mib) : 200;
     return size << 20;
-}
-
-std::string program_path() {
-    const char* other = std::getenv("TAVRINEL_BENCH_PROGRAM");
-    return other != nullptr && other[0] != '\0' ? other : TAVRINEL_PROGRAM;
-}
-
-const XSession& session() {
-    static const std::unique_ptr<XSession> started = [] {
-        auto session = XSession::start({.window_manager = true});
-        if (!session.ok())
-            throw std::runtime_error(session.error());
-        return std::move(session).value();
-    }();
-    return *started;
 }
 
 int ignore_x_error(Display*, XErrorEvent*) {
@@ -117,7 +103,7 @@ pid_t program_pid(pid_t driver) {
 // longest wait for an answer (a ping still unanswered counts with its age so far).
 class Pinger {
   public:
-    explicit Pinger(pid_t program) : display_(XOpenDisplay(session().display().c_str())) {
+    explicit Pinger(pid_t program) : display_(XOpenDisplay(desktop_session().display().c_str())) {
         if (display_ == nullptr)
             throw std::runtime_error("cannot open the benchmark's display");
         XSetErrorHandler(ignore_x_error);
@@ -266,7 +252,7 @@ class Pinger {
 // A plain window of the benchmark's own: the application the program pastes into.
 class TargetWindow {
   public:
-    TargetWindow() : display_(XOpenDisplay(session().display().c_str())) {
+    TargetWindow() : display_(XOpenDisplay(desktop_session().display().c_str())) {
         if (display_ == nullptr)
             throw std::runtime_error("cannot open the benchmark's display");
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 300, 200, 0, 0,
@@ -354,7 +340,9 @@ look();
 
 class Program {
   public:
-    Program() : driver_(program_path(), environment()), pid_(program_pid(driver_.driver_pid())) {
+    Program()
+        : driver_(program_path(TAVRINEL_PROGRAM), environment()),
+          pid_(program_pid(driver_.driver_pid())) {
         driver_.run_async(kBridgeReady, json::array());
         // Start-up settles: the first list, the first clipboard pass.
         std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -362,7 +350,7 @@ class Program {
     }
 
     tavrinel::test::EnvironmentChanges environment() {
-        tavrinel::test::EnvironmentChanges environment = session().environment();
+        tavrinel::test::EnvironmentChanges environment = desktop_session().environment();
         environment.add(history_.home.folders().environment());
         return environment;
     }
@@ -377,7 +365,7 @@ class Program {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         (void)tavrinel::test::run_program(
             {"xdotool", "windowactivate", "--sync", std::to_string(target_.id())},
-            session().environment());
+            desktop_session().environment());
         target_.press_shortcut();
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
@@ -423,7 +411,7 @@ class Program {
 // Ended at exit before the X session, which was started first.
 Program& program() {
     static const std::unique_ptr<Program> running = [] {
-        session();
+        desktop_session();
         return std::make_unique<Program>();
     }();
     return *running;
