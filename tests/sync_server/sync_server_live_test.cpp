@@ -531,8 +531,10 @@ TEST_F(SyncServerLiveSmallLimits, UnfinishedMessagesOfAllConnectionsHaveATotalBo
     // A ping between the fragments: its pong says the fragment before it was taken.
     ASSERT_TRUE(first->send_raw(Client::frame(0x89, "")));
     EXPECT_EQ(first->read_frame().opcode, 0xA);
-    ASSERT_TRUE(second->send_raw(Client::frame(0x01, head + piece)));
-    EXPECT_TRUE(second->ended());
+    // The server may end the connection before the whole fragment is written, and then the
+    // send fails: either way the connection ends.
+    const bool sent = second->send_raw(Client::frame(0x01, head + piece));
+    EXPECT_TRUE(second->ended()) << (sent ? "sent whole" : "cut short");
     ASSERT_TRUE(first->send_raw(Client::frame(0x80, R"("}})")));
     EXPECT_EQ(
         first->read_frame().payload,
